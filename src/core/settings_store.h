@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/paths.h"
 
 namespace core {
@@ -32,8 +33,9 @@ public:
     }
     // Nothing happens when the file cannot be created or written, when it is read-only, or
     // when a name or the value holds a line break or NUL (it would add lines to the file).
-    void write(const std::string& section, const std::string& key, const std::string& value,
-               const std::string& file) const;
+    // The result says whether the value was saved, and if not why, in plain words.
+    platform::FileResult write(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& file) const;
 
     // Every key line of the first matching section, in file order (values stripped).
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section,
@@ -44,8 +46,8 @@ public:
     // The same operations on native paths.
     static ReadResult readNative(const std::string& section, const std::string& key,
                                  const std::string& def, int size, const std::string& nativeFile);
-    static void writeNative(const std::string& section, const std::string& key,
-                            const std::string& value, const std::string& nativeFile);
+    static platform::FileResult writeNative(const std::string& section, const std::string& key,
+                                            const std::string& value, const std::string& nativeFile);
     static std::vector<std::pair<std::string, std::string>> readSectionNative(
         const std::string& section, const std::string& nativeFile);
 
