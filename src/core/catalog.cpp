@@ -57,7 +57,9 @@ void forEachLine(std::string_view bytes, Fn fn) {
     }
 }
 
-bool parseRecords(std::string_view bytes, std::size_t fields,
+}  // namespace
+
+void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info) {
     Record rec;
     bool complete = true;
@@ -74,10 +76,7 @@ bool parseRecords(std::string_view bytes, std::size_t fields,
         fn(rec);
     });
     if (info) info->complete = complete;
-    return true;
 }
-
-}  // namespace
 
 std::string readFailureMessage(const std::string& file, const platform::FileResult& why) {
     return "The list \"" + file + "\" cannot be read: " +
@@ -127,7 +126,8 @@ bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,
         return false;
     }
     if (info) info->file = {};
-    return parseRecords(bytes, fields, fn, info);
+    parseRecords(bytes, fields, fn, info);
+    return true;
 }
 
 std::optional<std::vector<Record>> Catalog::readNative(const std::string& nativeFile, std::size_t fields,

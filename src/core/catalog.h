@@ -26,6 +26,11 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
 // "\"a\",\"b\"\r\n"
 std::string formatRecord(const Record& fields);
 
+struct CatalogInfo;
+// The records of a list held in memory, as Catalog::forEachNative gives those of a file.
+void parseRecords(std::string_view bytes, std::size_t fields,
+                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr);
+
 struct CatalogInfo {
     bool complete = true;  // false when some line had fewer fields than the record
     platform::FileResult file;  // why the file could not be read, when it could not
