@@ -14,7 +14,7 @@ top=$(pwd)
 secs=${1:-30}
 [ $# -gt 0 ] && shift
 targets=${*:-settings catalog rtf history cmdline}
-out=$top/build-fuzz
+out=${QUIRN_FUZZ_DIR:-$top/build-fuzz}
 jobs=${QUIRN_JOBS:-$(nproc)}
 
 CC=${CC_FUZZ:-clang-14} CXX=${CXX_FUZZ:-clang++-14} cmake -S . -B "$out" -G Ninja \
