@@ -79,14 +79,18 @@ bool processStartTime(long pid, unsigned long long& ticks) {
     return end != p;
 }
 
-// "<pid>-<start>" of this process, computed once (it never changes).
-const std::string& selfTag() {
-    static const std::string tag = [] {
+// "<pid>-<start>" of this process. Worked out again after a fork: a child must not write
+// temp files under its parent's name, or they would look alive while the parent runs.
+std::string selfTag() {
+    static long cachedPid = -1;
+    static std::string tag;
+    const long pid = static_cast<long>(::getpid());
+    if (pid != cachedPid) {
         unsigned long long ticks = 0;
-        long pid = static_cast<long>(::getpid());
         if (!processStartTime(pid, ticks)) ticks = 0;
-        return std::to_string(pid) + "-" + std::to_string(ticks);
-    }();
+        tag = std::to_string(pid) + "-" + std::to_string(ticks);
+        cachedPid = pid;
+    }
     return tag;
 }
 
