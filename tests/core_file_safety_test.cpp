@@ -296,3 +296,29 @@ TEST(CatalogSafety, StartupRemovesTempFilesOfKilledWriters) {
     EXPECT_EQ(temps(), 0);
     EXPECT_TRUE(t.exists("cfg/gameini/.keep"));
 }
+
+TEST(SettingsSafety, EachFailedSaveIsToldOnceInPlainWords) {
+    const auto readOnly = platform::fileResult(FileError::ReadOnly);
+    const auto full = platform::fileResult(FileError::DiskFull);
+    core::SaveNotices notices;
+    struct Step {
+        const char* file;
+        platform::FileResult result;
+        bool list;
+        std::string told;
+    } steps[] = {
+        {"cfg\\quirn.ini", readOnly, false,
+         "The setting could not be saved in \"cfg\\quirn.ini\": the file is read-only."},
+        {"cfg\\quirn.ini", readOnly, false, ""},  // told already
+        {"cfg\\quirn2.ini", readOnly, false,
+         "The setting could not be saved in \"cfg\\quirn2.ini\": the file is read-only."},
+        {"cfg\\quirn.ini", full, false,  // a new reason is told
+         "The setting could not be saved in \"cfg\\quirn.ini\": the disk is full."},
+        {"cfg\\quirn.ini", {}, false, ""},  // saved again
+        {"cfg\\quirn.ini", full, false,
+         "The setting could not be saved in \"cfg\\quirn.ini\": the disk is full."},
+        {"cfg\\multiarc\\romdirs.txt", full, true,
+         "The list could not be saved in \"cfg\\multiarc\\romdirs.txt\": the disk is full."},
+    };
+    for (const Step& s : steps) EXPECT_EQ(notices.note(s.file, s.result, s.list), s.told) << s.file;
+}

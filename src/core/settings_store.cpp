@@ -209,6 +209,25 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::readSection(cons
     return readSectionNative(section, paths_->native(file));
 }
 
+std::string saveFailureMessage(const std::string& storedFile, const platform::FileResult& why,
+                               bool list) {
+    return std::string(list ? "The list" : "The setting") + " could not be saved in \"" + storedFile +
+           "\": " + (why.reason.empty() ? platform::describe(platform::FileError::Io) : why.reason) + ".";
+}
+
+std::string SaveNotices::note(const std::string& storedFile, const platform::FileResult& result, bool list) {
+    auto same = [&](const auto& t) { return t.first == storedFile; };
+    auto it = std::find_if(told_.begin(), told_.end(), same);
+    if (result.ok()) {
+        if (it != told_.end()) told_.erase(it);
+        return {};
+    }
+    if (it != told_.end() && it->second == result.error) return {};
+    if (it != told_.end()) it->second = result.error;
+    else told_.emplace_back(storedFile, result.error);
+    return saveFailureMessage(storedFile, result, list);
+}
+
 platform::DriveTable loadDriveTable(const std::string& installDir) {
     std::vector<platform::Drive> drives;
     for (auto& [k, v] : SettingsStore::readSectionNative("Drives", platform::joinPath(installDir, "cfg/quirn.ini")))

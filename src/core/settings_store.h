@@ -55,6 +55,24 @@ private:
     const platform::PathMap* paths_;
 };
 
+// "The setting could not be saved in \"cfg\quirn.ini\": the file is read-only." for a save
+// of `storedFile` that failed (the same words serve lists: "The list could not be saved...").
+std::string saveFailureMessage(const std::string& storedFile, const platform::FileResult& why,
+                               bool list = false);
+
+// What the user is told about failed saves during one session: each file's failure once,
+// in plain words, not at every later save that fails the same way. Kept by the window's
+// state; a save that works again clears the file, so a new failure is told again.
+class SaveNotices {
+public:
+    // The message to show now, or "" when this failure of this file was told already.
+    std::string note(const std::string& storedFile, const platform::FileResult& result,
+                     bool list = false);
+
+private:
+    std::vector<std::pair<std::string, platform::FileError>> told_;
+};
+
 // The drive table of section `Drives` of cfg/quirn.ini under `installDir` (key = letter,
 // value = native folder). Without the section: C = "/".
 platform::DriveTable loadDriveTable(const std::string& installDir);
