@@ -59,7 +59,8 @@ struct FileResult {
     FileError error = FileError::None;
     std::string reason;  // plain words, empty when ok: "the disk is full"
     bool ok() const { return error == FileError::None; }
-    explicit operator bool() const { return ok(); }
+    // Not explicit: callers written when these writes gave a plain bool keep compiling.
+    operator bool() const { return ok(); }
 };
 
 // The plain-words reason for an error ("" for None).
