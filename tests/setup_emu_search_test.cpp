@@ -249,6 +249,9 @@ TEST(EmuSearch, LinkLoopsEndAndLinkedFoldersAreNotWalked) {
     fs::create_directory_symlink("..", in.t.native("disk/a/b/up"));      // loop
     fs::create_directory_symlink("../a", in.t.native("disk/a/b/again"));  // loop by name
     fs::create_directory_symlink(in.disk(), in.t.native("disk/root"));    // the whole drive
+    in.t.write("elsewhere/mame", "#!/bin/sh\n");
+    ::chmod(in.t.native("elsewhere/mame").c_str(), 0755);
+    fs::create_directory_symlink(in.t.native("elsewhere"), in.t.native("disk/outside"));
     fs::create_directory_symlink("loop2", in.t.native("disk/loop1"));
     fs::create_directory_symlink("loop1", in.t.native("disk/loop2"));
     SearchRun run = runSearch(in);
@@ -331,8 +334,10 @@ TEST(EmuSearch, WakeIsCoalescedUntilCollected) {
                                std::chrono::hours(1));
     bg.start();
     bg.wait();
-    // Nobody collected: the first hit woke the caller, the rest waited for the collect.
-    EXPECT_EQ(wakes.load(), 1);
+    bg.stop();  // the worker has posted its last news
+    // Nobody collected: the first hit woke the caller, the other 19 waited for the collect,
+    // and the end of the walk is always told.
+    EXPECT_EQ(wakes.load(), 2);
     auto b = bg.collect();
     EXPECT_EQ(b.hits.size(), 20u);
 }
@@ -378,4 +383,23 @@ TEST(EmuSearch, PseudoFileSystemsAreSkipped) {
     for (const char* p : {"/proc", "/sys", "/dev", "/run", "/srv/my sys", "/mnt/cg"})
         EXPECT_TRUE(skip.count(p)) << p;
     for (const char* p : {"/", "/home", "/tmp"}) EXPECT_FALSE(skip.count(p)) << p;
+}
+
+TEST(EmuSearch, SkippedFoldersAreNotEntered) {
+    SearchInstall in;
+    in.program("proc/mame");
+    in.program("procs/mame");
+    in.program("usr/games/mame");
+    setup::EmulatorMatcher m(std::vector<KnownEmulator>{{"Mame", "mame"}});
+    std::vector<std::string> hits;
+    setup::WalkCallbacks cb;
+    cb.hit = [&](const SearchHit& h) { hits.push_back(h.folder.substr(in.disk().size())); };
+    const std::unordered_set<std::string> skip = {in.disk() + "/proc", in.disk() + "/usr/games"};
+    setup::walkForEmulators(in.disk(), m, cb, {}, &skip);
+    EXPECT_EQ(hits, (std::vector<std::string>{"/procs/"}));
+    // The drive root itself is walked even when it is listed.
+    hits.clear();
+    const std::unordered_set<std::string> root = {in.disk() + "/usr"};
+    setup::walkForEmulators(in.disk() + "/usr", m, cb, {}, &root);
+    EXPECT_EQ(hits, (std::vector<std::string>{"/usr/games/"}));
 }

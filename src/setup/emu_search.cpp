@@ -206,10 +206,17 @@ std::unordered_set<std::string> pseudoFolders(std::string_view mountinfo) {
 }
 
 WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher& matcher,
-                            const WalkCallbacks& callbacks, std::stop_token stop) {
-    std::string mountinfo;
-    platform::readFile("/proc/self/mountinfo", mountinfo);
-    Walker w(matcher, callbacks, stop, pseudoFolders(mountinfo));
+                            const WalkCallbacks& callbacks, std::stop_token stop,
+                            const std::unordered_set<std::string>* skip) {
+    std::unordered_set<std::string> skipped;
+    if (skip) {
+        skipped = *skip;
+    } else {
+        std::string mountinfo;
+        platform::readFile("/proc/self/mountinfo", mountinfo);
+        skipped = pseudoFolders(mountinfo);
+    }
+    Walker w(matcher, callbacks, stop, std::move(skipped));
     if (!nativeRoot.empty()) w.walk(nativeRoot, true);
     w.result.stopped = stop.stop_requested();
     return w.result;

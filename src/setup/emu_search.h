@@ -95,8 +95,11 @@ struct WalkCallbacks {
 };
 
 // Walks `nativeRoot` and everything below it. Stops soon after `stop` is requested.
+// `skip` lists the native folders never entered; by default pseudoFolders() of this
+// machine's mount table.
 WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher& matcher,
-                            const WalkCallbacks& callbacks, std::stop_token stop = {});
+                            const WalkCallbacks& callbacks, std::stop_token stop = {},
+                            const std::unordered_set<std::string>* skip = nullptr);
 
 // Folders the walk never enters: the fixed pseudo roots and the mount points of pseudo
 // file systems listed by `mountinfo` (the text of /proc/self/mountinfo).
