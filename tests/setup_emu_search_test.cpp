@@ -107,6 +107,11 @@ TEST(NamePattern, Table) {
         {"a*b*c", "aXbYbZc", true},
         {"a*b*c", "aXcYb", false},
         {"*.*", "mame", false},
+        {"*-qt", "mgba-qt", true},
+        {"*-qt", "mgba-qt5", false},
+        {"*-qt", "-qt", true},
+        {"m*-q?", "mgba-qt", true},
+        {"ab*ba", "aba", false},  // start and end may not share a character
         // # is one digit
         {"mame##", "mame64", true},
         {"mame##", "mame6x", false},

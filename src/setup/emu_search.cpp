@@ -118,18 +118,21 @@ public:
             ::close(fd);
             return;  // a folder met twice (a bind mount of a parent) would never end
         }
-        DIR* d = ::fdopendir(fd);
-        if (!d) {
-            ::close(fd);
-            return;
-        }
+        // getdents64 straight on the descriptor: fdopendir would cost two more system calls
+        // per folder, a good part of the walk on a tree of small folders.
         std::vector<DirEntry> entries;
-        while (dirent* e = ::readdir(d)) {
-            const char* n = e->d_name;
-            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-            entries.push_back({n, e->d_type});
+        for (;;) {
+            ssize_t got = ::getdents64(fd, buf_.data(), buf_.size());
+            if (got <= 0) break;  // the end, or a folder that fails midway: keep what was read
+            for (ssize_t off = 0; off < got;) {
+                auto* e = reinterpret_cast<const dirent64*>(buf_.data() + off);
+                off += e->d_reclen;
+                const char* n = e->d_name;
+                if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+                entries.push_back({n, e->d_type});
+            }
         }
-        ::closedir(d);  // closed before going deeper: the depth of a tree costs no handles
+        ::close(fd);  // closed before going deeper: the depth of a tree costs no handles
         ++result.folders;
         result.entries += entries.size();
         std::sort(entries.begin(), entries.end(),
@@ -180,6 +183,7 @@ private:
     std::unordered_set<std::string> skip_;
     std::set<std::pair<dev_t, ino_t>> visited_;
     std::vector<std::size_t> matched_;
+    std::vector<char> buf_ = std::vector<char>(32768);
 };
 
 }  // namespace

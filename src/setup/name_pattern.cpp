@@ -37,6 +37,7 @@ char32_t nextChar(std::string_view s, std::size_t& len) {
 NamePattern::NamePattern(std::string_view text) : text_(text) {
     std::size_t i = 0;
     std::size_t prefixEnd = std::string_view::npos;
+    std::size_t suffixStart = 0;  // just after the last wildcard
     auto wildcard = [&](std::size_t at) {
         literal_ = false;
         if (prefixEnd == std::string_view::npos) prefixEnd = at;
@@ -58,6 +59,7 @@ NamePattern::NamePattern(std::string_view text) : text_(text) {
             std::string_view body = text.substr(i, close - i);
             i = close + 1;
             wildcard(at);
+            suffixStart = i;
             if (body.empty()) continue;  // "[]": nothing to match, no character taken
             t.kind = Token::Set;
             if (body.front() == '!') {
@@ -83,11 +85,15 @@ NamePattern::NamePattern(std::string_view text) : text_(text) {
             t.kind = Token::Char;
             t.ch = c;
         }
-        if (t.kind != Token::Char) wildcard(at);
+        if (t.kind != Token::Char) {
+            wildcard(at);
+            suffixStart = i;
+        }
         if (t.kind != Token::Star) ++minChars_;
         tokens_.push_back(std::move(t));
     }
     prefix_ = std::string(text.substr(0, std::min(prefixEnd, text.size())));
+    if (!literal_) suffix_ = std::string(text.substr(suffixStart));
 }
 
 bool NamePattern::matchOne(const Token& t, char32_t c) const {
@@ -112,7 +118,8 @@ bool NamePattern::matchOne(const Token& t, char32_t c) const {
 bool NamePattern::matches(std::string_view name) const {
     if (literal_) return name == text_;
     // Cheap refusals first: most names of a disk share nothing with a pattern.
-    if (name.size() < minChars_ || name.substr(0, prefix_.size()) != prefix_) return false;
+    if (name.size() < minChars_ || !name.starts_with(prefix_) || !name.ends_with(suffix_))
+        return false;
     const std::size_t n = tokens_.size();
     std::size_t ti = 0, ni = 0;
     std::size_t starTok = std::string_view::npos, starNi = 0;

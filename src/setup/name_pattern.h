@@ -46,6 +46,7 @@ private:
     bool literal_ = true;
     std::size_t minChars_ = 0;    // characters any matching name has at least
     std::string prefix_;          // bytes every matching name begins with
+    std::string suffix_;          // bytes every matching name ends with
 };
 
 // One code point (or one stray byte) from the front of `s`; `len` gets its byte count.
