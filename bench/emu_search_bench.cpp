@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/catalog.h"
+#include "platform/fs.h"
 #include "setup/emu_search.h"
 
 namespace {
@@ -153,4 +156,37 @@ BENCHMARK(BM_SearchOneWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SearchBackground)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SearchWalkPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+// `emu_search_bench --whole-disk ROOT LIST [SKIP...]` walks a real drive once with a
+// known-emulator list (cfg/exefind.txt) and prints what it found, for timing beside
+// `find ROOT -xdev`. SKIP folders are left out besides the pseudo file systems.
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--whole-disk") {
+        std::string mountinfo;
+        platform::readFile("/proc/self/mountinfo", mountinfo);
+        auto skip = setup::pseudoFolders(mountinfo);
+        for (int i = 4; i < argc; ++i) skip.insert(argv[i]);
+        auto known = core::Catalog::readNative(argv[3], 2);
+        if (!known) {
+            std::fprintf(stderr, "cannot read %s\n", argv[3]);
+            return 1;
+        }
+        std::vector<setup::KnownEmulator> list;
+        for (auto& r : *known) list.push_back({r[0], r[1]});
+        setup::EmulatorMatcher matcher(list);
+        setup::WalkCallbacks cb;
+        cb.hit = [&](const setup::SearchHit& h) {
+            std::printf("%s\t%s%s\n", list[h.record].name.c_str(), h.folder.c_str(),
+                        list[h.record].pattern.c_str());
+        };
+        auto start = std::chrono::steady_clock::now();
+        setup::WalkResult r = setup::walkForEmulators(argv[2], matcher, cb, {}, &skip);
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("hits %zu, folders %zu, entries %zu, %.2f s\n", r.hits, r.folders, r.entries, secs);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
