@@ -71,7 +71,8 @@ void SearchEmuWindow::reset() {
 
 void SearchEmuWindow::show(const SearchView& v) {
     Label9->setText(toQ(v.driveText));
-    Label2->setText(toQ(v.searchingFor));
+    // A long folder keeps its start and its end in view.
+    Label2->setText(Label2->fontMetrics().elidedText(toQ(v.searchingFor), Qt::ElideMiddle, Label2->width()));
     Label1->setText(toQ(v.pattern));
     Label5->setText(QString::number(v.found));
     Label7->setText(QString::number(v.records));

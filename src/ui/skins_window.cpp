@@ -38,6 +38,8 @@ void openSkinChooser(MainWindow& host) {
         host.mirror();
         host.skin();
     });
+    // Centred on its owner.
+    w->move(host.geometry().center() - w->rect().center());
     openOver(w, &host, true);
 }
 
