@@ -408,3 +408,17 @@ TEST(EmuSearch, SkippedFoldersAreNotEntered) {
     setup::walkForEmulators(in.disk() + "/usr", m, cb, {}, &root);
     EXPECT_EQ(hits, (std::vector<std::string>{"/usr/games/"}));
 }
+
+TEST(EmuSearch, OddFolderNamesAreRegisteredOrLeftWhole) {
+    SearchInstall in;
+    in.list("\"Mame\",\"mame\"\n\"FCEUX\",\"fceux\"\n");
+    in.program("caf\xe9 emus/mame");      // a Latin-1 byte and a blank: registered as they are
+    in.program("line\nbreak/fceux");      // cannot be a profile value
+    in.store.write("Emu_Dirs", "FCEUX", "C:\\old\\", core::kRegistry);
+    in.store.write("Emu_Exes", "FCEUX", "fceux.old", core::kRegistry);
+    SearchRun run = runSearch(in);
+    EXPECT_EQ(run.found, 2u);
+    EXPECT_EQ(in.reg("Emu_Dirs", "Mame"), "C:\\caf\xe9 emus\\");
+    EXPECT_EQ(in.reg("Emu_Dirs", "FCEUX"), "C:\\old\\");
+    EXPECT_EQ(in.reg("Emu_Exes", "FCEUX"), "fceux.old");  // both keys stay as they were
+}

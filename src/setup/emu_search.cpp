@@ -242,7 +242,9 @@ SearchRegistrar::Applied SearchRegistrar::apply(const SearchHit& hit) {
         it->second = hit.record;
     }
     std::string dirs = store_->paths().stored(hit.folder);
-    if (dirs.empty()) return a;
+    // A folder whose name holds a line break cannot be a profile value: the store would
+    // refuse it, and Emu_Exes alone must not change either.
+    if (dirs.empty() || dirs.find_first_of("\r\n") != std::string::npos) return a;
     if (dirs.back() != '\\') dirs += '\\';
     store_->write("Emu_Dirs", k.name, dirs, core::kRegistry);
     store_->write("Emu_Exes", k.name, k.pattern, core::kRegistry);
