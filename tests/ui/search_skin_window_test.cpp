@@ -206,6 +206,39 @@ private slots:
         QCOMPARE(in.reg("Emu_Exes", "Mame"), std::string(dirs == "<absent>" ? "<absent>" : "mame"));
     }
 
+    void secondDriveIsSearchedFromItsRoot() {
+        Install in;
+        in.t.write("inst/cfg/quirn.ini",
+                   "[QUIRN]\r\nSkin=None\r\n[Drives]\r\nC=" + in.t.native("disk") + "\r\nD=" +
+                       in.t.native("disk2") + "\r\n");
+        in.program("usr/games/mame");
+        in.t.write("disk2/emus/fceux", "#!/bin/sh\n");
+        ::chmod(in.t.native("disk2/emus/fceux").c_str(), 0755);
+        in.start();
+        QTest::mouseClick(in.setupButton("Command23"), Qt::LeftButton);
+        auto* w = topWindow<ui::SearchEmuWindow>("searchemu");
+        QVERIFY(w);
+        auto* drives = control<QComboBox>(w, "Drive1");
+        QCOMPARE(drives->count(), 2);
+        drives->setCurrentIndex(1);  // "d: [...]"
+        QCOMPARE(control<QLabel>(w, "Label9")->text(), QString("d:"));
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTRY_COMPARE(control<QLabel>(w, "Label2")->text(), QString("FINISHED"));
+        QCOMPARE(control<QLabel>(w, "Label5")->text(), QString("1"));
+        QCOMPARE(in.reg("Emu_Dirs", "FCEUX"), std::string("D:\\emus\\"));
+        QCOMPARE(in.reg("Emu_Dirs", "Mame"), std::string("<absent>"));  // drive C was not walked
+
+        // The close box during a search ends the walk too; what it wrote stays consistent.
+        drives->setCurrentIndex(0);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        w->close();
+        QTRY_VERIFY(!topWindow<ui::SearchEmuWindow>("searchemu"));
+        const std::string dirs = in.reg("Emu_Dirs", "Mame");
+        QVERIFY2(dirs == "<absent>" || dirs == "C:\\usr\\games\\", dirs.c_str());
+        QCOMPARE(in.reg("Emu_Exes", "Mame"), std::string(dirs == "<absent>" ? "<absent>" : "mame"));
+        QVERIFY(in.main->isEnabled());
+    }
+
     void missingKnownListIsTold() {
         Install in("None", false);
         in.program("usr/games/mame");
