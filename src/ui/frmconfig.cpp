@@ -10,9 +10,6 @@ namespace ui {
 
 namespace {
 
-constexpr Qt::WindowFlags kFixedDialog = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
 QLabel* label(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -50,18 +47,11 @@ void showText(QComboBox* combo, const std::vector<std::string>& items, const std
 }  // namespace
 
 FrmConfig::FrmConfig(const platform::PathMap& paths, core::Prompter& prompter)
-    : editor_(paths), prompter_(&prompter) {
-    setObjectName("frmConfig");
-    setWindowTitle("Config Emulator");
-    setWindowFlags(kFixedDialog);
+    : SubWindow("frmConfig", "Config Emulator", QSize(twips(5100), twips(3900))),
+      editor_(paths),
+      prompter_(&prompter) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
-    const int w = twips(5100);
-    setFixedSize(w, twips(3900));
+    const int w = width();
 
     Label1 = label(this, "Label1", 8, 8, w - 16, 22);
     Label1->setAlignment(Qt::AlignCenter);

@@ -13,10 +13,11 @@
 #include "core/prompter.h"
 #include "options/editor.h"
 #include "platform/paths.h"
+#include "ui/subwindow.h"
 
 namespace ui {
 
-class FrmConfig : public QWidget {
+class FrmConfig : public SubWindow {
     Q_OBJECT
 public:
     FrmConfig(const platform::PathMap& paths, core::Prompter& prompter);
@@ -50,7 +51,8 @@ private:
 };
 
 // Opens a new editor window over `main` (disabled while it is open, enabled again on every
-// way out) and loads it. The window deletes itself when it closes.
+// way out: O.K./Back, the close box, Esc) and loads it. The window deletes itself when it
+// closes.
 FrmConfig* openConfig(QWidget* main, const platform::PathMap& paths, core::Prompter& prompter,
                       const std::string& emulator, const std::string& game);
 
