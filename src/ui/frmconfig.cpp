@@ -86,7 +86,12 @@ FrmConfig::FrmConfig(const platform::PathMap& paths, core::Prompter& prompter)
     Option2 = new QRadioButton("This Game", this);
     Option2->setObjectName("Option2");
     Option2->setGeometry(140, 166, 120, 24);
-    for (QRadioButton* r : {Option1, Option2}) r->setStyleSheet("color: white;");
+    // White captions on the black window; the check mark keeps the style's own colours.
+    for (QRadioButton* r : {Option1, Option2}) {
+        QPalette p = r->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        r->setPalette(p);
+    }
     auto* group = new QButtonGroup(this);
     group->addButton(Option1);
     group->addButton(Option2);
