@@ -84,6 +84,12 @@ struct Launcher {
         core::SettingsStore store(w->paths());
         return store.read(section, key, "<absent>", 1000, core::kRegistry);
     }
+    // Arcade(m): the emulator, then a game of its list.
+    void selectArcadeGame(const char* emu, const char* game) {
+        w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
+        pick(control<QComboBox>(w, "Combo1"), emu);
+        clickRow(control<QListWidget>(w, "List1"), game);
+    }
     // A tab's "Config Emu" for the emulator chosen in that tab's list.
     ui::FrmConfig* openFromSystemTab(int page, const char* systemCombo, const char* system, const char* emuList,
                                      const char* emu, const char* button) {
@@ -134,9 +140,7 @@ private slots:
         store.write("Emu_romdir", "Mame", w->paths().stored(l.dir.mkdir("roms")), core::kRegistry);
         store.write("Emu_Cmd", "Mame", "-old", core::kRegistry);
 
-        w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
-        pick(control<QComboBox>(w, "Combo1"), "Mame");
-        clickRow(control<QListWidget>(w, "List1"), "Pong (Rev E) [TTL]");
+        l.selectArcadeGame("Mame", "Pong (Rev E) [TTL]");
         auto* config = control<QPushButton>(w, "Command4");
         QVERIFY(config->isEnabled());
         QTest::mouseClick(config, Qt::LeftButton);
@@ -226,9 +230,7 @@ private slots:
     // per-game file of this emulator and that game; Accept changes only that file.
     void iniThisGameFromConsole() {
         Launcher l;
-        l.w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
-        pick(control<QComboBox>(l.w, "Combo1"), "Mame");
-        clickRow(control<QListWidget>(l.w, "List1"), "Donkey Kong");
+        l.selectArcadeGame("Mame", "Donkey Kong");
         ui::FrmConfig* f = l.openFromSystemTab(5, "Combo3", "NES", "List3", "Nes Emu", "Command7");
         QVERIFY(f);
         QCOMPARE(f->Label5->text(), QString("Donkey Kong"));
@@ -252,9 +254,7 @@ private slots:
     // "This Game" without an option file to copy: the message, the choice stays "Default".
     void thisGameWithoutOptionFile() {
         Launcher l;
-        l.w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
-        pick(control<QComboBox>(l.w, "Combo1"), "Mame");
-        clickRow(control<QListWidget>(l.w, "List1"), "Donkey Kong");
+        l.selectArcadeGame("Mame", "Donkey Kong");
         ui::FrmConfig* f = l.openFromSystemTab(5, "Combo3", "NES", "List3", "No File Emu", "Command7");
         QVERIFY(f);
         QCOMPARE(l.prompter.shown, (std::vector<std::string>{options::kTellIni}));
