@@ -718,7 +718,8 @@ def build_documents():
 # option and setting is taken from the emulator's own usage output or documentation as the
 # Debian 12 packages ship them (`mame -showusage`, the configuration file DOSBox 0.74-3
 # writes on its first start, `fceux --help`, `stella -help`, `mgba-qt --help`, `desmume
-# --help`, `hatari --help`, Mednafen's HTML manuals under /usr/share/doc/mednafen).
+# --help` (the GTK program the demo registers), `hatari --help`, Mednafen's HTML manuals
+# under /usr/share/doc/mednafen).
 #
 # Command-line emulators ("cmd") get an empty section, and every setting begins with its
 # own blank, because the editor appends settings to the command options as they are.
@@ -881,9 +882,9 @@ MGBA_OPTIONS = [
 DESMUME_OPTIONS = [
     ("disable-sound", [" --disable-sound", ""]),
     ("disable-limiter", [" --disable-limiter", ""]),
-    ("auto-pause", [" --auto-pause", ""]),
-    ("frameskip", _values(" --frameskip=", ["0", "1", "2", "3"])),
-    ("3d-engine", _values(" --3d-engine=", ["1", "0"])),
+    ("spu-mode", _values(" --spu-mode=", ["0", "1"])),
+    ("advanced-timing", _values(" --advanced-timing=", ["1", "0"])),
+    ("3d-engine", _values(" --3d-engine=", ["1", "2", "0"])),
     ("cpu-mode", _values(" --cpu-mode=", ["1", "0"])),
     ("fwlang", _values(" --fwlang=", ["1", "0", "2", "3", "4", "5"])),
 ]
