@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/catalog.h"
 #include "core/settings_store.h"
 #include "options/editor.h"
 #include "options/option_list.h"
@@ -449,4 +451,39 @@ TEST(OptionsEditor, OptionListAsAFifoDoesNotBlock) {
     ASSERT_EQ(::mkfifo(native.c_str(), 0644), 0);
     Editor ed(in.paths);
     EXPECT_EQ(ed.open("IniEmu", "").messages, Names{options::listMissingMessage()});
+}
+
+// The option list the demo ships: every record whole, in the form its emulator's mode needs
+// (command-line settings begin with their own blank and have no section; option-file
+// settings have a section and no blank), and every listed emulator has an editor mode.
+TEST(OptionsEditor, ShippedOptionListFitsEachEmulatorsMode) {
+    const std::string install = std::string(QUIRN_TEST_DATA) + "/../../data";
+    platform::PathMap paths(install);
+    core::CatalogInfo info;
+    auto all = core::Catalog::readNative(paths.native(options::kOptionList), options::kOptionFields, &info);
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(info.complete);
+    std::set<std::string> emulators;
+    for (const auto& r : *all) emulators.insert(r[0]);
+    for (const char* needed : {"Mame", "DOSBox", "FCEUX", "Stella", "Mednafen", "mGBA"})
+        EXPECT_TRUE(emulators.count(needed)) << needed;
+
+    core::SettingsStore store(paths);
+    for (const std::string& emu : emulators) {
+        SCOPED_TRACE(emu);
+        const Mode mode = options::parseMode(store.read("Emu_Con", emu, "", 100, core::kMainIni));
+        ASSERT_TRUE(mode == Mode::Cmd || mode == Mode::Ini);
+        auto records = options::readOptions(paths, emu);
+        ASSERT_TRUE(records && !records->empty());
+        for (const auto& rec : *records) {
+            SCOPED_TRACE(rec.option);
+            EXPECT_FALSE(rec.option.empty());
+            EXPECT_EQ(rec.section.empty(), mode == Mode::Cmd);
+            EXPECT_FALSE(rec.settings[0].empty());
+            for (const auto& s : rec.settings)
+                if (!s.empty()) EXPECT_EQ(s.front() == ' ', mode == Mode::Cmd) << "[" << s << "]";
+        }
+    }
+    EXPECT_EQ(store.read("Emu_Con", "Mame", "", 100, core::kMainIni), "cmd");
+    EXPECT_EQ(store.read("Emu_Con", "DOSBox", "", 100, core::kMainIni), "ini");
 }
