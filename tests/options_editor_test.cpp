@@ -69,11 +69,11 @@ struct Install {
         d.writeCrlf("cfg/quirn.ini",
                     "[Drives]\nC=/\nE=" + d.native("drive_e") +
                         "\n[Emu_Con]\nCmdEmu=cmd\nIniEmu=ini\nIni2Emu=ini2\nNoIni=ini\n"
-                        "EmptyIni=ini\nOddEmu=odd\nGoneIni=ini\n");
+                        "EmptyIni=ini\nOddEmu=odd\nGoneIni=ini\nNoDrive=ini\n");
         d.writeCrlf("cfg/quirn2.ini",
                     "[Emu_Cmd]\nCmdEmu=-old -options\n[Emu_INI]\nIniEmu=E:\\emu\\emu.ini\n"
                     "Ini2Emu=E:\\emu\\emu2.ini\nEmptyIni=\nOddEmu=E:\\emu\\emu.ini\n"
-                    "GoneIni=E:\\emu\\gone.ini\n");
+                    "GoneIni=E:\\emu\\gone.ini\nNoDrive=Q:\\emu\\emu.ini\n");
         d.writeCrlf("cfg/inikeys.dat", kOptionList);
         d.write("drive_e/emu/emu.ini", kEmuIni);
         d.write("drive_e/emu/emu2.ini", "[old]\nkept=1\n");
@@ -342,6 +342,7 @@ TEST(OptionsEditor, ThisGameUnavailableOrWithoutAFileToCopy) {
         {"no game selected", "IniEmu", "", {}},
         {"no option file registered", "NoIni", "Galaga", {options::kTellIni}},
         {"option file missing", "GoneIni", "Galaga", {options::iniMissingMessage("E:\\emu\\gone.ini")}},
+        {"option file on an unknown drive", "NoDrive", "Galaga", {options::iniMissingMessage("Q:\\emu\\emu.ini")}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -364,6 +365,7 @@ TEST(OptionsEditor, AcceptWithoutAFileToWriteWritesNothing) {
     } rows[] = {
         {"ini, none registered", "NoIni", {options::kTellIni}},
         {"another mode", "OddEmu", {options::noModeFileMessage("odd")}},
+        {"on a drive the table does not know", "NoDrive", {options::writeFailedMessage("Q:\\emu\\emu.ini")}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -177,7 +177,11 @@ Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
         return fx;
     }
     const std::string native = paths_->native(storedFile);
-    FileKind kind = native.empty() ? FileKind::Other : kindOf(native);
+    if (native.empty()) {  // a drive letter the drive table does not know
+        fx.messages.push_back(writeFailedMessage(storedFile));
+        return fx;
+    }
+    FileKind kind = kindOf(native);
     if (kind == FileKind::ReadOnly) {
         fx.messages.push_back(readOnlyMessage(storedFile));
         return fx;
