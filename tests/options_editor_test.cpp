@@ -69,7 +69,7 @@ struct Install {
         d.writeCrlf("cfg/quirn.ini",
                     "[Drives]\nC=/\nE=" + d.native("drive_e") +
                         "\n[Emu_Con]\nCmdEmu=cmd\nIniEmu=ini\nIni2Emu=ini2\nNoIni=ini\n"
-                        "EmptyIni=ini\nOddEmu=odd\nGoneIni=ini\nNoDrive=ini\n");
+                        "EmptyIni=ini\nOddEmu=odd\nGoneIni=ini\nNoDrive=ini\nNoIni2=ini2\n");
         d.writeCrlf("cfg/quirn2.ini",
                     "[Emu_Cmd]\nCmdEmu=-old -options\n[Emu_INI]\nIniEmu=E:\\emu\\emu.ini\n"
                     "Ini2Emu=E:\\emu\\emu2.ini\nEmptyIni=\nOddEmu=E:\\emu\\emu.ini\n"
@@ -364,6 +364,7 @@ TEST(OptionsEditor, AcceptWithoutAFileToWriteWritesNothing) {
         Names messages;
     } rows[] = {
         {"ini, none registered", "NoIni", {options::kTellIni}},
+        {"ini2, none registered", "NoIni2", {options::kTellIni}},
         {"another mode", "OddEmu", {options::noModeFileMessage("odd")}},
         {"on a drive the table does not know", "NoDrive", {options::writeFailedMessage("Q:\\emu\\emu.ini")}},
     };
@@ -376,6 +377,7 @@ TEST(OptionsEditor, AcceptWithoutAFileToWriteWritesNothing) {
         EXPECT_EQ(pick(ed, "fullscreen", "true"), r.messages);
         EXPECT_EQ(in.read("drive_e/emu/emu.ini"), kEmuIni);
         EXPECT_EQ(in.read("cfg/quirn.ini").find("fullscreen"), std::string::npos);
+        EXPECT_EQ(in.read("drive_e/emu/emu2.ini"), "[old]\nkept=1\n");
     }
 }
 
