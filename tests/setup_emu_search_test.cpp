@@ -59,7 +59,16 @@ SearchRun runSearch(const SearchInstall& in, const std::string& driveEntry = "c:
     setup::BackgroundSearch::Batch b = bg.collect();
     EXPECT_TRUE(b.done);
     SearchRun run;
-    for (const auto& h : b.hits) reg.apply(h);
+    // The window's way: the whole report at once. The same hits applied one by one to a
+    // copy of the registry must end the same.
+    const std::string before = in.t.read("inst/cfg/quirn2.ini");
+    reg.applyBatch(b.hits);
+    const std::string batched = in.t.read("inst/cfg/quirn2.ini");
+    in.t.write("inst/cfg/quirn2.ini", before);
+    setup::SearchRegistrar single(in.store, s.known);
+    for (const auto& h : b.hits) single.apply(h);
+    EXPECT_EQ(in.t.read("inst/cfg/quirn2.ini"), batched);
+    EXPECT_EQ(single.found(), reg.found());
     run.hits = b.hits;
     run.found = reg.found();
     run.result = b.result;

@@ -231,26 +231,57 @@ WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher
 SearchRegistrar::SearchRegistrar(const core::SettingsStore& store, std::vector<KnownEmulator> known)
     : store_(&store), known_(std::move(known)) {}
 
-SearchRegistrar::Applied SearchRegistrar::apply(const SearchHit& hit) {
+bool SearchRegistrar::admit(const SearchHit& hit, std::string& dirs) {
     ++found_;
-    Applied a;
-    if (hit.record >= known_.size()) return a;
+    if (hit.record >= known_.size()) return false;
     const KnownEmulator& k = known_[hit.record];
     auto [it, fresh] = latestRecord_.emplace(k.name, hit.record);
     if (!fresh) {
-        if (it->second > hit.record) return a;  // a later record of this name already won
+        if (it->second > hit.record) return false;  // a later record of this name already won
         it->second = hit.record;
     }
-    std::string dirs = store_->paths().stored(hit.folder);
+    dirs = store_->paths().stored(hit.folder);
     // A folder whose name holds a line break cannot be a profile value: the store would
     // refuse it, and Emu_Exes alone must not change either.
-    if (dirs.empty() || dirs.find_first_of("\r\n") != std::string::npos) return a;
+    if (dirs.empty() || dirs.find_first_of("\r\n") != std::string::npos) return false;
     if (dirs.back() != '\\') dirs += '\\';
+    return true;
+}
+
+void SearchRegistrar::write(const KnownEmulator& k, const std::string& dirs) const {
     store_->write("Emu_Dirs", k.name, dirs, core::kRegistry);
     store_->write("Emu_Exes", k.name, k.pattern, core::kRegistry);
+}
+
+SearchRegistrar::Applied SearchRegistrar::apply(const SearchHit& hit) {
+    Applied a;
+    if (!admit(hit, a.dirsValue)) {
+        a.dirsValue.clear();
+        return a;
+    }
+    write(known_[hit.record], a.dirsValue);
     a.written = true;
-    a.dirsValue = std::move(dirs);
     return a;
+}
+
+std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
+    struct Winner {
+        std::size_t record;
+        std::string dirs;
+    };
+    std::vector<Winner> winners;
+    std::unordered_map<std::string, std::size_t> slot;  // emulator name -> winners index
+    for (const SearchHit& h : hits) {
+        std::string dirs;
+        if (!admit(h, dirs)) continue;
+        auto [it, fresh] = slot.emplace(known_[h.record].name, winners.size());
+        if (fresh)
+            winners.push_back({h.record, std::move(dirs)});
+        else
+            winners[it->second] = {h.record, std::move(dirs)};
+    }
+    for (const Winner& w : winners) write(known_[w.record], w.dirs);
+    return winners.size();
 }
 
 SearchStart startSearch(const core::Catalog& catalog, const platform::PathMap& paths,

@@ -117,9 +117,18 @@ public:
         std::string dirsValue;  // Emu_Dirs as written
     };
     Applied apply(const SearchHit& hit);
+    // The hits of one report of the walk, in order. The registry ends as with apply() for each,
+    // but an emulator found several times in the batch is written once, with its last hit:
+    // every write rewrites the registry file, and a pattern with wildcards can hit often.
+    // Gives the number of emulators written.
+    std::size_t applyBatch(const std::vector<SearchHit>& hits);
     std::size_t found() const { return found_; }
 
 private:
+    // Counts the hit and decides whether it is written; `dirs` gets the Emu_Dirs value.
+    bool admit(const SearchHit& hit, std::string& dirs);
+    void write(const KnownEmulator& k, const std::string& dirs) const;
+
     const core::SettingsStore* store_;
     std::vector<KnownEmulator> known_;
     std::unordered_map<std::string, std::size_t> latestRecord_;  // name -> highest record hit

@@ -109,10 +109,8 @@ void SearchEmuWindow::search() {
 void SearchEmuWindow::collect() {
     if (!search_ || !registrar_) return;
     setup::BackgroundSearch::Batch b = search_->collect();
-    for (const auto& hit : b.hits) {
-        registrar_->apply(hit);
-        view_.pattern = known_[hit.record].pattern;
-    }
+    registrar_->applyBatch(b.hits);
+    if (!b.hits.empty()) view_.pattern = known_[b.hits.back().record].pattern;
     view_.found = registrar_->found();
     if (!b.folder.empty()) view_.searchingFor = host_.paths().stored(b.folder);
     if (b.done) {
