@@ -1,15 +1,23 @@
 // The user's view of the heaviest clicks, through the real main window (offscreen): choosing
-// an emulator with the full 45,294-set list until the list box holds every sorted entry,
+// an emulator with the full 45,294-set list until the list view holds every sorted entry,
 // ticking "All Emus", and a 6,000-set category; each beside the floor measured in the same
-// run (read the game list once and sort its descriptions).
+// run (read the game list once and sort its descriptions). Also the resident memory that
+// showing the 45,294-entry list adds, beside the size of the list file. The ratios are
+// printed at the end of the run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "arcade/game_list.h"
 #include "core/catalog.h"
@@ -25,12 +33,24 @@ public:
     bool ask(const std::string&) override { return true; }
 };
 
+// Resident set size of this process, in bytes.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 struct Fixture {
     benchdata::TempInstall dir;
     std::unique_ptr<platform::PathMap> paths;
     SilentPrompter prompter;
     std::unique_ptr<ui::MainWindow> window;
     std::string gameListFile;
+    QComboBox* emulators = nullptr;
+    QComboBox* categories = nullptr;
+    QPushButton* allEmus = nullptr;
+    QAbstractItemView* games = nullptr;
 
     Fixture() {
         auto sets = benchdata::listFull();
@@ -52,12 +72,41 @@ struct Fixture {
         window->load();
         window->show();
         window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
+        emulators = window->findChild<QComboBox*>("Combo1");
+        categories = window->findChild<QComboBox*>("Combo4");
+        allEmus = window->findChild<QPushButton*>("Check1");
+        games = window->findChild<QAbstractItemView*>("List1");
+        QCoreApplication::processEvents();
+    }
+
+    // The user picks the emulator; the step ends when the view has shown the new list.
+    void chooseEmulator() {
+        emulators->setCurrentIndex(0);
+        emit emulators->activated(0);
+        QCoreApplication::processEvents();
     }
 };
 
 Fixture& fixture() {
     static Fixture f;
     return f;
+}
+
+// Runs first, in a process that has not shown the list yet.
+void BM_Memory_ListShown(benchmark::State& state) {
+    Fixture& f = fixture();
+    double added = 0;
+    for (auto _ : state) {
+        malloc_trim(0);  // memory freed while the data was generated is given back first
+        const double before = residentBytes();
+        f.chooseEmulator();
+        added = residentBytes() - before;
+    }
+    const double file = static_cast<double>(std::filesystem::file_size(f.gameListFile));
+    state.counters["entries"] = f.games->model()->rowCount();
+    state.counters["added_MB"] = added / 1e6;
+    state.counters["file_MB"] = file / 1e6;
+    state.counters["ratio"] = added / file;
 }
 
 void BM_Floor_ReadAndSort(benchmark::State& state) {
@@ -72,37 +121,57 @@ void BM_Floor_ReadAndSort(benchmark::State& state) {
 
 void BM_Window_EmulatorChosen(benchmark::State& state) {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        f.window->findChild<QComboBox*>("Combo1")->setCurrentIndex(0);
-        emit f.window->findChild<QComboBox*>("Combo1")->activated(0);
-        QCoreApplication::processEvents();
-    }
-    state.counters["entries"] = f.window->findChild<QListWidget*>("List1")->count();
+    for (auto _ : state) f.chooseEmulator();
+    state.counters["entries"] = f.games->model()->rowCount();
 }
 
 void BM_Window_AllEmus(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.window->findChild<QPushButton*>("Check1")->setChecked(true);
+        f.allEmus->setChecked(true);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        f.window->findChild<QPushButton*>("Check1")->setChecked(false);
+        f.allEmus->setChecked(false);
         state.ResumeTiming();
     }
+    state.counters["entries"] = f.games->model()->rowCount();
 }
 
 void BM_Window_Category6000(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.window->findChild<QComboBox*>("Combo4")->setCurrentIndex(0);
-        emit f.window->findChild<QComboBox*>("Combo4")->activated(0);
+        f.categories->setCurrentIndex(0);
+        emit f.categories->activated(0);
         QCoreApplication::processEvents();
     }
-    state.counters["entries"] = f.window->findChild<QListWidget*>("List1")->count();
+    state.counters["entries"] = f.games->model()->rowCount();
 }
+
+// The console report, then each window step as a ratio to the floor of the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto floor = times_.find("BM_Floor_ReadAndSort");
+        if (floor == times_.end() || floor->second <= 0) return;
+        std::printf("\nRatios to the floor (read the game list and sort its descriptions, %.1f ms):\n",
+                    floor->second);
+        for (const auto& [name, t] : times_)
+            if (name.rfind("BM_Window_", 0) == 0) std::printf("  %-28s %6.2fx\n", name.c_str(), t / floor->second);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
 
 }  // namespace
 
+BENCHMARK(BM_Memory_ListShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Floor_ReadAndSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_EmulatorChosen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_AllEmus)->Unit(benchmark::kMillisecond);
@@ -112,7 +181,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
