@@ -19,11 +19,13 @@
 #include <fstream>
 #include <map>
 
+#include "arcade/arcade_tab.h"
 #include "arcade/game_list.h"
 #include "core/catalog.h"
 #include "gen_arcade_data.h"
 #include "platform/fs.h"
 #include "ui/mainwindow.h"
+#include "ui/startup.h"
 
 namespace {
 
@@ -54,12 +56,15 @@ struct Fixture {
 
     Fixture() {
         auto sets = benchdata::listFull();
-        gameListFile = dir.write("cfg/multiarc/multigames.txt", benchdata::gameList(sets, "MAME"));
+        // A one-game emulator warms the code paths and caches of a list step first, so the
+        // memory figure holds what the big list itself adds.
+        gameListFile = dir.write("cfg/multiarc/multigames.txt",
+                                 benchdata::gameList(sets, "MAME") + "\"tiny\",\"Tiny Game\",\"Tiny\"\r\n");
         for (const char* f : {"cfg/computer/computer.txt", "cfg/handheld/handheld.txt", "cfg/console/console.txt",
                               "cfg/computer/computeremus.txt", "cfg/handheld/handheldemus.txt",
                               "cfg/console/consoleemus.txt", "cfg/singlearc/single.txt", "cfg/simulator/sims.txt"})
             dir.write(f, "");
-        dir.write("cfg/multiarc/multiarc.txt", "\"MAME\"\r\n");
+        dir.write("cfg/multiarc/multiarc.txt", "\"MAME\"\r\n\"Tiny\"\r\n");
         dir.write("cfg/multiarc/cat/cats.txt", "\"Big\"\r\n");
         std::vector<std::string> category;
         auto by = benchdata::setsBySourceFolder();
@@ -79,10 +84,11 @@ struct Fixture {
         QCoreApplication::processEvents();
     }
 
-    // The user picks the emulator; the step ends when the view has shown the new list.
-    void chooseEmulator() {
-        emulators->setCurrentIndex(0);
-        emit emulators->activated(0);
+    // The user picks the emulator (0: MAME, 1: Tiny); the step ends when the view has shown
+    // the new list.
+    void chooseEmulator(int index = 0) {
+        emulators->setCurrentIndex(index);
+        emit emulators->activated(index);
         QCoreApplication::processEvents();
     }
 };
@@ -95,18 +101,23 @@ Fixture& fixture() {
 // Runs first, in a process that has not shown the list yet.
 void BM_Memory_ListShown(benchmark::State& state) {
     Fixture& f = fixture();
-    double added = 0;
+    double added = 0, live = 0;
     for (auto _ : state) {
+        f.chooseEmulator(1);
         malloc_trim(0);  // memory freed while the data was generated is given back first
         const double before = residentBytes();
         f.chooseEmulator();
         added = residentBytes() - before;
+        malloc_trim(0);
+        live = residentBytes() - before;
     }
     const double file = static_cast<double>(std::filesystem::file_size(f.gameListFile));
     state.counters["entries"] = f.games->model()->rowCount();
     state.counters["added_MB"] = added / 1e6;
     state.counters["file_MB"] = file / 1e6;
     state.counters["ratio"] = added / file;
+    // What stays once the allocator has given back the memory the step freed.
+    state.counters["live_MB"] = live / 1e6;
 }
 
 void BM_Floor_ReadAndSort(benchmark::State& state) {
@@ -116,6 +127,17 @@ void BM_Floor_ReadAndSort(benchmark::State& state) {
         core::Catalog::forEachNative(f.gameListFile, 3, [&](const core::Record& r) { d.push_back(r[1]); });
         arcade::sortEntries(d);
         benchmark::DoNotOptimize(d.data());
+    }
+}
+
+// The same step without the window: what the list view and the binding add is the
+// difference to BM_Window_EmulatorChosen.
+void BM_Logic_EmulatorChosen(benchmark::State& state) {
+    Fixture& f = fixture();
+    arcade::ArcadeTab tab(*f.paths);
+    for (auto _ : state) {
+        auto fx = tab.emulatorChosen("MAME", false);
+        benchmark::DoNotOptimize(fx.listChanged);
     }
 }
 
@@ -152,17 +174,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            // CPU time: the machine is shared, and the step runs on this one thread (painting
+            // included, offscreen). With repetitions the median stands.
+            if (r.run_type == Run::RT_Iteration && !times_.count(r.run_name.function_name))
+                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         auto floor = times_.find("BM_Floor_ReadAndSort");
         if (floor == times_.end() || floor->second <= 0) return;
-        std::printf("\nRatios to the floor (read the game list and sort its descriptions, %.1f ms):\n",
+        std::printf("\nCPU time ratios to the floor (read the game list and sort its descriptions, %.1f ms):\n",
                     floor->second);
         for (const auto& [name, t] : times_)
-            if (name.rfind("BM_Window_", 0) == 0) std::printf("  %-28s %6.2fx\n", name.c_str(), t / floor->second);
+            if (name != floor->first) std::printf("  %-28s %6.2fx\n", name.c_str(), t / floor->second);
     }
 
 private:
@@ -171,14 +198,16 @@ private:
 
 }  // namespace
 
-BENCHMARK(BM_Memory_ListShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Memory_ListShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(BM_Floor_ReadAndSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Logic_EmulatorChosen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_EmulatorChosen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_AllEmus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_Category6000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::configureMemory();  // as the launcher's own start does
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
