@@ -173,17 +173,25 @@ void BM_Window_Category6000(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        for (const Run& r : runs) {
+            if (r.run_name.function_name == "BM_Memory_ListShown") {
+                memory_ = {r.counters.at("added_MB").value, r.counters.at("file_MB").value};
+                continue;
+            }
             // CPU time: the machine is shared, and the step runs on this one thread (painting
             // included, offscreen). With repetitions the median stands.
             if (r.run_type == Run::RT_Iteration && !times_.count(r.run_name.function_name))
                 times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
             else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
                 times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (memory_.second > 0)
+            std::printf("\nResident memory added by showing the list: %.2f MB for a %.2f MB list file (%.2fx)\n",
+                        memory_.first, memory_.second, memory_.first / memory_.second);
         auto floor = times_.find("BM_Floor_ReadAndSort");
         if (floor == times_.end() || floor->second <= 0) return;
         std::printf("\nCPU time ratios to the floor (read the game list and sort its descriptions, %.1f ms):\n",
@@ -194,6 +202,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::pair<double, double> memory_{0, 0};  // added, file size (MB)
 };
 
 }  // namespace
