@@ -161,7 +161,7 @@ void MainWindow::mirror() {
         {"Label11", &MainState::romSet},        {"Label36", &MainState::parent},
         {"Label16", &MainState::optionsMode},   {"Label3", &MainState::setupOptionsMode},
         {"Label41", &MainState::defaultRomDir}, {"Label42", &MainState::fullPathSetting},
-        {"Label49", &MainState::simulatorFolder},
+        {"Label49", &MainState::simulatorFolder}, {"Label21", &MainState::configEmulator},
     };
     // A launch's values: a label keeps its text until a launch reads its value.
     using Kept = std::optional<std::string> launch::LaunchLabels::*;
