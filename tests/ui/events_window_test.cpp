@@ -3,6 +3,7 @@
 // list, the small windows' kind and Esc; and names in Windows-1252 carried byte-exact from
 // the list to the started emulator and to the category file.
 #include <QFocusEvent>
+#include <functional>
 #include <QImage>
 #include <QTest>
 
@@ -200,6 +201,34 @@ private slots:
         QVERIFY(!w->isEnabled());
         QTest::keyClick(romdir, Qt::Key_Escape);
         QVERIFY(w->isEnabled());
+    }
+
+    // A window that takes the main window gives it back by every way out.
+    void mainWindowComesBackByEveryWayOut() {
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        clickRow(games(), "Donkey Kong (US set 1)");
+        struct Way {
+            const char* name;
+            std::function<void(QWidget*)> out;
+        } ways[] = {
+            {"close box", [](QWidget* sub) { sub->close(); }},
+            {"hidden", [](QWidget* sub) { sub->hide(); }},
+            {"Esc", [](QWidget* sub) { QTest::keyClick(sub, Qt::Key_Escape); }},
+            {"deleted", [](QWidget* sub) { delete sub; }},
+            {"opened twice, then closed", [this](QWidget* sub) {
+                 QTest::mouseClick(control<QPushButton>(w, "Command19"), Qt::LeftButton);
+                 sub->close();
+             }},
+        };
+        for (const Way& way : ways) {
+            QVERIFY2(w->isEnabled(), way.name);
+            QTest::mouseClick(control<QPushButton>(w, "Command19"), Qt::LeftButton);
+            QWidget* sub = topWindow("other");
+            QVERIFY2(sub && sub->isVisible(), way.name);
+            QVERIFY2(!w->isEnabled(), way.name);
+            way.out(sub);
+            QVERIFY2(w->isEnabled(), way.name);
+        }
     }
 
     // A rom set named in Windows-1252 reaches the started emulator as the list's bytes.
