@@ -96,10 +96,10 @@ PickerWindow* SetupPage::exePicker() {
     if (!emudir_) {
         const platform::PathMap& paths = host_.paths();
         emudir_ = host_.own(new PickerWindow("emudir", "Set  EXE Location", paths.drives(),
-                                             QString::fromStdString(paths.installDir()), host_.prompter(), true));
-        connect(emudir_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
-            setup::RegisterExecutableResult r =
-                setup::registerExecutable(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+                                             paths.installDir(), host_.prompter(), true));
+        connect(emudir_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            setup::RegisterExecutableResult r = setup::registerExecutable(
+                host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
             emudir_->hide();  // gives the main window back, with the focus
             if (r.refreshTabs) host_.refreshAfterRegister();
         });
@@ -111,9 +111,10 @@ void SetupPage::openIniPicker() {
     if (!frmINI_) {
         const platform::PathMap& paths = host_.paths();
         frmINI_ = host_.own(new PickerWindow("frmINI", "Select INI File", paths.drives(),
-                                             QString::fromStdString(paths.installDir()), host_.prompter(), false));
-        connect(frmINI_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
-            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+                                             paths.installDir(), host_.prompter(), false));
+        connect(frmINI_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), folder.toStdString(),
+                                      file.toStdString());
             frmINI_->hide();
         });
     }

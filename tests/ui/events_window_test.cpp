@@ -12,6 +12,7 @@
 #include "test_prompter.h"
 #include "testutil.h"
 #include "ui/mainwindow.h"
+#include "ui/pickers.h"
 #include "ui/startup.h"
 #include "ui/util.h"
 #include "ui/windows.h"
@@ -250,6 +251,29 @@ private slots:
         QVERIFY2(arg == kCafe || arg.ends_with("/" + kCafe), arg.c_str());
         QVERIFY(w->lastProcess().commandLine.find(kCafe) != std::string::npos);
         QVERIFY(prompter->shown.empty());
+    }
+
+    // The executable picker walks into a folder named in Windows-1252 and registers the
+    // folder and the program by their bytes.
+    void windows1252FolderAndProgramAreRegisteredByTheirBytes() {
+        const std::string folder = dir->mkdir("emus/" + kCafe);
+        launchtest::installRecorder(folder, kCafe + "emu");
+        tabs()->setCurrentIndex(7);
+        pick(control<QComboBox>(w, "Combo2"), "Mame");
+        QTest::mouseClick(control<QPushButton>(w, "Command3"), Qt::LeftButton);
+        auto* picker = topWindow<ui::PickerWindow>("emudir");
+        QVERIFY(picker && picker->isVisible());
+        picker->Dir1->setPath(dir->native("emus"));
+        auto found = picker->Dir1->findItems(QString::fromUtf8("caf\u00e9"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        emit picker->Dir1->itemActivated(found.first());
+        QCOMPARE(picker->Dir1->path(), folder);
+        QCOMPARE(items(picker->File1), QStringList{QString::fromUtf8("caf\u00e9emu")});
+        picker->File1->setCurrentRow(0);
+        QTest::mouseClick(picker->Command1, Qt::LeftButton);
+        core::SettingsStore store(w->paths());
+        QCOMPARE(store.read("Emu_Dirs", "Mame", "", 300, core::kRegistry), w->paths().stored(folder) + "\\");
+        QCOMPARE(store.read("Emu_Exes", "Mame", "", 300, core::kRegistry), kCafe + "emu");
     }
 
     // A category named in Windows-1252 finds its list file and shows its games.
