@@ -35,7 +35,7 @@ std::optional<ListEntry> parseListLine(std::string_view line, ListLayout layout)
     } else {
         description = trim(rest.substr(wordEnd));
         if (description.size() >= 2 && description.front() == '"' && description.back() == '"')
-            description = trim(description.substr(1, description.size() - 2));
+            description = description.substr(1, description.size() - 2);  // kept as the emulator wrote it
     }
     if (description.empty()) return std::nullopt;
     return ListEntry{std::string(name), std::string(description)};

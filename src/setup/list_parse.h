@@ -9,7 +9,8 @@
 //     chessc2           "Chess Challenger "10" (model CCX)"
 //
 // The set name is the line's first blank-delimited word; the description is the rest of the
-// line, trimmed, with one pair of surrounding double quotes removed. On the older layout
+// line, trimmed, with one pair of surrounding double quotes removed (what stands between the
+// quotes is kept as it is, blanks included: the emulator's own text). On the older layout
 // (names of at most 8 characters, the description from column 12 between quotes) this gives
 // what cutting at those columns gives, without cutting a long name short.
 //
