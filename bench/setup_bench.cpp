@@ -167,32 +167,4 @@ BENCHMARK(BM_Floor_UpdateReadBothWriteOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateRebuild)->Unit(benchmark::kMillisecond);
 
 
-namespace {
-void BM_X_ScanNoWrite(benchmark::State& state) {
-    Data& d = data();
-    for (auto _ : state) benchmark::DoNotOptimize(setup::scanRecords(*d.paths, false).found);
-}
-void BM_X_ScanFormat(benchmark::State& state) {
-    Data& d = data();
-    for (auto _ : state) {
-        auto r = setup::scanRecords(*d.paths, false);
-        std::string out;
-        for (auto& rec : r.records) out += core::formatRecord(rec);
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-BENCHMARK(BM_X_ScanFormat)->Unit(benchmark::kMillisecond);
-void BM_X_RunScanNoProgress(benchmark::State& state) {
-    Data& d = data();
-    for (auto _ : state) benchmark::DoNotOptimize(setup::runScan(*d.paths, setup::requestScan(false), true).found);
-}
-BENCHMARK(BM_X_RunScanNoProgress)->Unit(benchmark::kMillisecond);
-void BM_X_Fsync(benchmark::State& state) {
-    Data& d = data();
-    std::string s(1200000, 'x');
-    for (auto _ : state) benchmark::DoNotOptimize(platform::atomicWrite(d.dir.path() + "/x.txt", s));
-}
-}
-BENCHMARK(BM_X_ScanNoWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_X_Fsync)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

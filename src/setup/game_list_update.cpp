@@ -1,6 +1,7 @@
 #include "setup/game_list_update.h"
 
 #include <string_view>
+#include <vector>
 
 #include "core/catalog.h"
 #include "platform/fs.h"
@@ -48,6 +49,12 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
     std::string list;
     if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list)) return r;
     const ListLayout layout = listLayoutFor(emulator);
+    // Each game's name and description are quoted once; the emulator fields are ready-made:
+    // (name, description, X) is the two quoted fields, a comma and X's quoted field.
+    std::vector<std::string> tails;
+    for (const std::string* name : {&emulator, &sib.first, &sib.second})
+        if (name == &emulator || !name->empty()) tails.push_back("," + core::formatRecord({*name}));
+    bytes.reserve(bytes.size() + list.size() * tails.size() + list.size() / 2);
     std::string_view rest = list;
     while (!rest.empty()) {
         std::size_t nl = rest.find('\n');
@@ -56,9 +63,11 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
         auto entry = parseListLine(line, layout);
         if (!entry) continue;
         ++r.games;
-        for (const std::string* name : {&emulator, &sib.first, &sib.second}) {
-            if (name != &emulator && name->empty()) continue;
-            bytes += core::formatRecord({entry->name, entry->description, *name});
+        std::string head = core::formatRecord({entry->name, entry->description});
+        head.resize(head.size() - 2);  // without its line end
+        for (const std::string& tail : tails) {
+            bytes += head;
+            bytes += tail;
             ++r.added;
         }
     }
