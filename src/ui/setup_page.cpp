@@ -10,6 +10,7 @@
 #include "ui/controls.h"
 #include "ui/mainwindow.h"
 #include "ui/pickers.h"
+#include "ui/setup_tools.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -67,6 +68,8 @@ void SetupPage::bind() {
             [this] { host_.openRomDirWindow(emulator(), setup::kRomDirectoryCaption, true); });
     connect(button("Command21"), &QPushButton::clicked, this,
             [this] { host_.openRomDirWindow(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
+    connect(button("Command9"), &QPushButton::clicked, this, [this] { setupTools(host_).openRomDirs(); });
+    connect(button("Command25"), &QPushButton::clicked, this, [this] { setupTools(host_).updateGames(emulator()); });
 }
 
 void SetupPage::applyStartup(const app::StartupState& s) {
