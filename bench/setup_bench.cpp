@@ -2,13 +2,15 @@
 // measured in the same run:
 //  - scan of the real 45,294-set game list against a rom folder of 10,000 zips named after
 //    real sets plus sub-folders, and a second folder of 2,000 zips; with and without "Merged
-//    Sets" over the real 26,051-record clone list. Floor: each rom folder listed once and the
+//    Sets" over the real 26,051-record clone list. Floors: each rom folder listed once and the
 //    game list read once into records (with the clone list read too, for the merged floor);
+//    and the same with the scan's output written once as lists are written (flushed, renamed);
 //  - game list update for Mame from the emulator's captured full list (45,294 sets) into the
 //    shipped game list of 47,096 records. Floor: the old list read once into records, the
 //    emulator's list read once, and a list of the new one's size written once (replacing).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,29 @@ void BM_Floor_ScanListFoldersReadGameList(benchmark::State& state) {
     }
 }
 
+// The same, and the scan's output (the available-games list it writes) written once, replacing
+// the old one as every list is replaced: written beside it, flushed to disk, renamed over it.
+// The flush waits for the file system's journal, which on a shared disk varies with what
+// other programs write.
+void floorWithWrite(benchmark::State& state, bool merged) {
+    Data& d = data();
+    std::string out;
+    {
+        setup::runScan(*d.paths, setup::requestScan(merged), true);
+        platform::readFile(d.paths->native(setup::kAvailableList), out);
+    }
+    const std::string target = d.dir.path() + "/cfg/multiarc/floor.txt";
+    for (auto _ : state) {
+        std::size_t n = readRecords(d.gameListFile, 3);
+        if (merged) n += readRecords(d.cloneListFile, 2);
+        for (const auto& f : d.folders) n += listFolder(f);
+        bool ok = platform::atomicWrite(target, out);
+        benchmark::DoNotOptimize(n + ok);
+    }
+}
+void BM_Floor_ScanAndWriteOutput(benchmark::State& state) { floorWithWrite(state, false); }
+void BM_Floor_ScanMergedAndWriteOutput(benchmark::State& state) { floorWithWrite(state, true); }
+
 void BM_Floor_ScanMergedAlsoReadCloneList(benchmark::State& state) {
     Data& d = data();
     for (auto _ : state) {
@@ -160,11 +185,24 @@ void BM_UpdateRebuild(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Floor_ScanListFoldersReadGameList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ScanAndWriteOutput)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ScanMergedAlsoReadCloneList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ScanMergedAndWriteOutput)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_UpdateReadBothWriteOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateRebuild)->Unit(benchmark::kMillisecond);
 
 
-BENCHMARK_MAIN();
+// Repeated runs would otherwise hand their large buffers back to the system after every
+// iteration and pay the first touch of fresh pages again, which on a virtual machine costs
+// more than the work measured; keeping freed memory in the process measures the work.
+int main(int argc, char** argv) {
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
