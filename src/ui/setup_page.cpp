@@ -12,6 +12,7 @@
 #include "ui/pickers.h"
 #include "ui/searchemu.h"
 #include "ui/skins_window.h"
+#include "ui/setup_tools.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -72,6 +73,8 @@ void SetupPage::bind() {
             [this] { host_.openRomDirWindow(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
     connect(button("Command23"), &QPushButton::clicked, this, [this] { openEmuSearch(host_); });
     connect(button("Command22"), &QPushButton::clicked, this, [this] { openSkinChooser(host_); });
+    connect(button("Command9"), &QPushButton::clicked, this, [this] { setupTools(host_).openRomDirs(); });
+    connect(button("Command25"), &QPushButton::clicked, this, [this] { setupTools(host_).updateGames(emulator()); });
 }
 
 void SetupPage::applyStartup(const app::StartupState& s) {
