@@ -13,6 +13,8 @@
 // and when no display is given: they open windows, so they run only on the X display named
 // by QUIRN_REAL_DISPLAY (scripts/real-emulators.sh starts an Xvfb for it), never on the
 // developer's own desktop. The demo's own stand-ins need neither and always run.
+// FlightGear also needs a D-Bus session bus, as every desktop has: the script runs the
+// suite inside dbus-run-session.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -326,7 +328,7 @@ TEST_P(RealEmulator, StartsFromItsTab) {
     const realtest::Ending early = realtest::waitForEnd(pid, 2.0);
     EXPECT_FALSE(early.ended) << row.emulator << " ended within two seconds with "
                               << early.code << ":\n" << tail(startedOutput());
-    if (!early.ended) realtest::endProcess(pid);
+    if (!early.ended) realtest::endProcess(pid, 1.5);
 }
 
 std::string rowName(const ::testing::TestParamInfo<Row>& info) {

@@ -96,14 +96,6 @@ Ending waitForEnd(pid_t pid, double seconds) {
     }
 }
 
-bool stillRunning(pid_t pid) {
-    // Looks without collecting: an ended child stays a zombie for waitForEnd to read.
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-        return false;
-    return info.si_pid == 0;
-}
-
 void endProcess(pid_t pid, double graceSeconds) {
     if (::kill(pid, SIGTERM) != 0) {
         waitForEnd(pid, 0.5);

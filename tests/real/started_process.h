@@ -35,8 +35,6 @@ struct Ending {
 };
 // Waits up to `seconds` for the child to end and collects it.
 Ending waitForEnd(pid_t pid, double seconds);
-// True while the child has not ended (it is not collected).
-bool stillRunning(pid_t pid);
 // SIGTERM, then SIGKILL when it has not ended within `graceSeconds`; collects it.
 void endProcess(pid_t pid, double graceSeconds = 3.0);
 // Ends, by pid, every remaining child (what an ended emulator left behind is handed to us
