@@ -301,10 +301,12 @@ def build_catalogs():
 # --------------------------------------------------------------------------- settings files
 
 REG_DEBIAN = [
-    # emulator, folder, executable (Debian 12 package locations)
+    # emulator, folder, executable: where each Debian 12 package installs its program (as
+    # its file list, `dpkg -L`, shows). The launcher starts the program from that folder
+    # and nowhere else, so a wrong folder here is a failed start.
     ("Mame", "C:\\usr\\games\\", "mame"),
     ("FCEUX", "C:\\usr\\games\\", "fceux"),
-    ("Stella", "C:\\usr\\games\\", "stella"),
+    ("Stella", "C:\\usr\\bin\\", "stella"),
     ("Mednafen", "C:\\usr\\games\\", "mednafen"),
     ("Mednafen Lynx", "C:\\usr\\games\\", "mednafen"),
     ("mGBA", "C:\\usr\\games\\", "mgba-qt"),
@@ -343,9 +345,11 @@ EMU_EXT = [
     ("Mame", "space"), ("Raine", "-game"), ("Nebula", "-g"), ("Kem", "space"),
     ("CPS2Mame", "space"), ("NeoMame", "space"), ("PinMame", "space"),
 ]
+# The consoles and handhelds run in their program folder (/usr/games, /usr/bin), where no
+# rom file lives: each is given the rom file with its folder.
 FULL_PATH = [
     ("FCEUX", "yes"), ("Mednafen", "yes"), ("Stella", "yes"), ("mGBA", "yes"),
-    ("DeSmuME", "yes"), ("Mednafen Lynx", "no"),
+    ("DeSmuME", "yes"), ("Mednafen Lynx", "yes"),
 ]
 
 
