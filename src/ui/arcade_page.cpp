@@ -9,6 +9,7 @@
 #include "ui/game_list_model.h"
 #include "ui/mainwindow.h"
 #include "ui/picture_panel.h"
+#include "ui/setup_tools.h"
 #include "ui/util.h"
 #include "ui/windows.h"
 
@@ -70,6 +71,10 @@ void ArcadePage::bind() {
     connect(Check2, &QPushButton::toggled, this,
             [this](bool on) { apply(tab_.availableClicked(on, host_.state().readme)); });
     connect(Combo4, &QComboBox::activated, this, [this] { categoryChosen(); });
+    connect(Command10, &QPushButton::clicked, this, [this] {
+        setupTools(host_).romDirsDone();  // then the "Available" step, also after No
+        apply(tab_.availableClicked(Check2->isChecked(), host_.state().readme));
+    });
     onPick(List1, [this] { gameSelected(); });
     connect(List1, &QListView::doubleClicked, this, [this] { launch(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
