@@ -33,7 +33,7 @@ void centreOnScreen(QWidget* w) {
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
-RomDirsWindow::RomDirsWindow(const platform::DriveTable& drives, const QString& startFolder)
+RomDirsWindow::RomDirsWindow(const platform::DriveTable& drives, const std::string& startFolder)
     : SubWindow("Romdirset", setup::kRomDirsCaption, QSize(twips(6600), twips(5400))), drives_(drives) {
     const int w = width();
     const int h = height();
@@ -58,7 +58,7 @@ RomDirsWindow::RomDirsWindow(const platform::DriveTable& drives, const QString& 
     Label1 = hiddenLabel(this, "Label1");
 
     connect(Drive1, &QComboBox::activated, this, [this] { emit driveChosen(Drive1->currentText()); });
-    connect(add, &QPushButton::clicked, this, [this] { emit addClicked(Dir1->path()); });
+    connect(add, &QPushButton::clicked, this, [this] { emit addClicked(QByteArray::fromStdString(Dir1->path())); });
     connect(Command2, &QPushButton::clicked, this, [this] { emit clearClicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { emit doneClicked(); });
     Dir1->setPath(startFolder);
@@ -79,7 +79,7 @@ void RomDirsWindow::addFolder(const std::string& storedFolder) {
 void RomDirsWindow::resetDrive() {
     QSignalBlocker block(Drive1);
     Drive1->clear();
-    const std::string folder = fromQ(Dir1->path());
+    const std::string folder = Dir1->path();
     int pick = 0;
     std::size_t best = 0;
     const auto entries = setup::driveEntries(drives_);

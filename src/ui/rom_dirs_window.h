@@ -22,7 +22,7 @@ namespace ui {
 class RomDirsWindow : public SubWindow {
     Q_OBJECT
 public:
-    RomDirsWindow(const platform::DriveTable& drives, const QString& startFolder);
+    RomDirsWindow(const platform::DriveTable& drives, const std::string& startFolder);
     QListWidget* List1{};
     QComboBox* Drive1{};
     FolderList* Dir1{};
@@ -40,7 +40,7 @@ public:
 
 signals:
     void driveChosen(const QString& driveText);
-    void addClicked(const QString& nativeFolder);
+    void addClicked(const QByteArray& nativeFolder);  // the folder's bytes
     void clearClicked();
     void doneClicked();
 

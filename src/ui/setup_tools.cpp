@@ -23,20 +23,20 @@ SetupTools::SetupTools(MainWindow& host) : QObject(&host), host_(host) { setObje
 RomDirsWindow* SetupTools::romDirs() {
     if (romDirs_) return romDirs_;
     const platform::PathMap& paths = host_.paths();
-    auto* w = host_.own(new RomDirsWindow(paths.drives(), QString::fromStdString(paths.installDir())));
+    auto* w = host_.own(new RomDirsWindow(paths.drives(), paths.installDir()));
     romDirs_ = w;
     w->showFolders(setup::loadRomFolders(paths));
     connect(w, &RomDirsWindow::driveChosen, this, [this, w](const QString& text) {
         setup::RomDirsDriveChange c = setup::chooseRomDirsDrive(host_.paths().drives(), fromQ(text));
         if (c.ok) {
-            w->Dir1->setPath(QString::fromStdString(c.folder));
+            w->Dir1->setPath(c.folder);
             return;
         }
         host_.prompter().inform(c.message);
         w->resetDrive();
     });
-    connect(w, &RomDirsWindow::addClicked, this, [this, w](const QString& folder) {
-        setup::AddRomFolderResult r = setup::addRomFolder(host_.paths(), fromQ(folder));
+    connect(w, &RomDirsWindow::addClicked, this, [this, w](const QByteArray& folder) {
+        setup::AddRomFolderResult r = setup::addRomFolder(host_.paths(), folder.toStdString());
         if (r.added) w->addFolder(r.storedFolder);
     });
     connect(w, &RomDirsWindow::clearClicked, this, [this, w] {

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(rd->List1->count(), 0);
 
         // A drive that cannot be read: the message, and the folder list keeps its folder.
-        const QString before = rd->Dir1->path();
+        const std::string before = rd->Dir1->path();
         const int d = rd->Drive1->findText("d:", Qt::MatchStartsWith);
         QVERIFY(d >= 0);
         rd->Drive1->setCurrentIndex(d);
@@ -91,7 +91,7 @@ private slots:
         prompter.mainEnabled.clear();
 
         for (const char* folder : {"roms1", "roms2"}) {
-            rd->Dir1->setPath(QString::fromStdString(dir.native(folder)));
+            rd->Dir1->setPath(dir.native(folder));
             QTest::mouseClick(rd->add, Qt::LeftButton);
         }
         const QString stored1 = "C:" + QString::fromStdString(w->paths().stored(dir.native("roms1")).substr(2));
@@ -133,7 +133,7 @@ private slots:
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
-        auto* list = control<QListWidget>(w, "List1");
+        auto* list = control<QListView>(w, "List1");
         QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
         QVERIFY(control<QPushButton>(w, "Command10")->isVisible());
 
@@ -175,7 +175,7 @@ private slots:
 
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
         pick(control<QComboBox>(w, "Combo1"), "Mame");
-        auto* list = control<QListWidget>(w, "List1");
+        auto* list = control<QListView>(w, "List1");
         QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
 
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
