@@ -9,6 +9,7 @@
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
+    ui::configureMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quirn");
     ui::QtPrompter prompter;

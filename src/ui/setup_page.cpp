@@ -12,6 +12,7 @@
 #include "ui/pickers.h"
 #include "ui/searchemu.h"
 #include "ui/skins_window.h"
+#include "ui/setup_tools.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -72,6 +73,8 @@ void SetupPage::bind() {
             [this] { host_.openRomDirWindow(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
     connect(button("Command23"), &QPushButton::clicked, this, [this] { openEmuSearch(host_); });
     connect(button("Command22"), &QPushButton::clicked, this, [this] { openSkinChooser(host_); });
+    connect(button("Command9"), &QPushButton::clicked, this, [this] { setupTools(host_).openRomDirs(); });
+    connect(button("Command25"), &QPushButton::clicked, this, [this] { setupTools(host_).updateGames(emulator()); });
 }
 
 void SetupPage::applyStartup(const app::StartupState& s) {
@@ -101,10 +104,10 @@ PickerWindow* SetupPage::exePicker() {
     if (!emudir_) {
         const platform::PathMap& paths = host_.paths();
         emudir_ = host_.own(new PickerWindow("emudir", "Set  EXE Location", paths.drives(),
-                                             QString::fromStdString(paths.installDir()), host_.prompter(), true));
-        connect(emudir_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
-            setup::RegisterExecutableResult r =
-                setup::registerExecutable(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+                                             paths.installDir(), host_.prompter(), true));
+        connect(emudir_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            setup::RegisterExecutableResult r = setup::registerExecutable(
+                host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
             emudir_->hide();  // gives the main window back, with the focus
             if (r.refreshTabs) host_.refreshAfterRegister();
         });
@@ -116,9 +119,10 @@ void SetupPage::openIniPicker() {
     if (!frmINI_) {
         const platform::PathMap& paths = host_.paths();
         frmINI_ = host_.own(new PickerWindow("frmINI", "Select INI File", paths.drives(),
-                                             QString::fromStdString(paths.installDir()), host_.prompter(), false));
-        connect(frmINI_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
-            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+                                             paths.installDir(), host_.prompter(), false));
+        connect(frmINI_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), folder.toStdString(),
+                                      file.toStdString());
             frmINI_->hide();
         });
     }
