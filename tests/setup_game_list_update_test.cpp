@@ -118,6 +118,7 @@ TEST(GameListLine, Cases) {
          "Apollo DN3000 19\" Monochrome"},
         {"dkong             \"Donkey Kong\"\r", ListLayout::Words, true, "dkong", "Donkey Kong"},
         {"tabbed\t\"Tab\"", ListLayout::Words, true, "tabbed", "Tab"},
+        {"stray\r\"Stray CR\"", ListLayout::Words, true, "stray", "Stray CR"},
         {"bare      Unquoted title  ", ListLayout::Words, true, "bare", "Unquoted title"},
         {"half      \"Only an opening quote", ListLayout::Words, true, "half", "\"Only an opening quote"},
         {"padded    \"  inside \"  ", ListLayout::Words, true, "padded", "  inside "},

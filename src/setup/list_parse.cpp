@@ -4,7 +4,9 @@ namespace setup {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A stray CR inside a line separates like a blank: a set name never holds a line break,
+// which the list would otherwise write as a blank inside the name.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);

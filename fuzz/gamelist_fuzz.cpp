@@ -1,0 +1,97 @@
+// The emulator's full game list and the rebuild of one emulator's share of the game list.
+// Input: one byte choosing the emulator, then the old game list and the emulator's list,
+// separated by a NUL byte.
+// - A line gives either nothing or a set name (one word, no blanks, no line break) and a
+//   non-empty description; written back the way the emulator prints it, it reads the same.
+// - The rebuilt list holds the other emulators' records in their old order, then one record
+//   per game of the emulator's list for the emulator and each sibling name.
+// - A rebuild that fails leaves the old list byte-identical.
+#include <filesystem>
+#include <string_view>
+
+#include "core/catalog.h"
+#include "fuzz_util.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "setup/game_list_update.h"
+#include "setup/list_parse.h"
+
+namespace {
+
+const char* const kEmulators[] = {"Mame", "PinMame", "Nebula", "Raine"};
+
+std::vector<std::string_view> lines(std::string_view bytes) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t nl = bytes.find('\n', pos);
+        out.push_back(bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
+        pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
+    }
+    return out;
+}
+
+// A line break inside a field is written as a blank: what the list reads back.
+core::Record asWritten(core::Record rec) {
+    for (auto& f : rec)
+        for (auto& c : f)
+            if (c == '\r' || c == '\n') c = ' ';
+    return rec;
+}
+
+bool hasBlankOrBreak(std::string_view s) { return s.find_first_of(" \t\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const std::string emulator = kEmulators[data[0] % 4];
+    const auto parts = fuzz::splitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 2);
+    const std::string& oldList = parts[0];
+    const std::string& emuList = parts[1];
+    const setup::ListLayout layout = setup::listLayoutFor(emulator);
+
+    std::vector<setup::ListEntry> games;
+    for (std::string_view line : lines(emuList)) {
+        auto e = setup::parseListLine(line, layout);
+        if (!e) continue;
+        fuzz::check(!e->name.empty() && !hasBlankOrBreak(e->name), "a set name with blanks", e->name);
+        fuzz::check(!e->description.empty() && e->description.find('\n') == std::string::npos,
+                    "an empty or broken description", e->description);
+        if (layout == setup::ListLayout::Words) {
+            const std::string again = e->name + "  \"" + e->description + "\"";
+            auto back = setup::parseListLine(again, layout);
+            fuzz::check(back && back->name == e->name && back->description == e->description,
+                        "an entry written back reads differently", again);
+        }
+        games.push_back(*e);
+    }
+
+    const std::string& dir = fuzz::scratchDir();
+    const std::string install = platform::joinPath(dir, "install");
+    const std::string listFile = platform::joinPath(install, "cfg/multiarc/multigames.txt");
+    const std::string emuFile = platform::joinPath(dir, "GameList.lst");
+    std::filesystem::create_directories(platform::joinPath(install, "cfg/multiarc"));
+    fuzz::check(platform::atomicWrite(listFile, oldList).ok(), "writing the old list failed");
+    fuzz::check(platform::atomicWrite(emuFile, emuList).ok(), "writing the emulator's list failed");
+    auto before = core::Catalog::readNative(listFile, 3);
+
+    const auto r = setup::rebuildGameList(platform::PathMap(install), emulator, emuFile);
+    if (!r.ok) {
+        std::string bytes;
+        fuzz::check(platform::readFile(listFile, bytes) && bytes == oldList, "a failed rebuild changed the old list");
+        return 0;
+    }
+    fuzz::check(before.has_value(), "a rebuild succeeded on an unreadable list");
+    const setup::SiblingNames sib = setup::siblingNames(emulator);
+    std::vector<core::Record> expected;
+    for (const auto& rec : *before)
+        if (rec[2] != emulator && rec[2] != sib.first && rec[2] != sib.second) expected.push_back(asWritten(rec));
+    for (const auto& g : games)
+        for (const std::string& emu : {emulator, sib.first, sib.second})
+            if (!emu.empty()) expected.push_back(asWritten({g.name, g.description, emu}));
+    auto after = core::Catalog::readNative(listFile, 3);
+    fuzz::check(after.has_value(), "the rebuilt list cannot be read");
+    fuzz::check(*after == expected, "the rebuilt list is not the old list's others plus the new games");
+    return 0;
+}
