@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <cstdlib>
 
 #include "arcade/game_list.h"
@@ -50,7 +51,7 @@ struct Fixture {
         window = std::make_unique<ui::MainWindow>(*paths, prompter);
         window->load();
         window->show();
-        window->SSTab1->setCurrentIndex(4);
+        window->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
     }
 };
 
@@ -72,20 +73,20 @@ void BM_Floor_ReadAndSort(benchmark::State& state) {
 void BM_Window_EmulatorChosen(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.window->Combo1->setCurrentIndex(0);
-        emit f.window->Combo1->activated(0);
+        f.window->findChild<QComboBox*>("Combo1")->setCurrentIndex(0);
+        emit f.window->findChild<QComboBox*>("Combo1")->activated(0);
         QCoreApplication::processEvents();
     }
-    state.counters["entries"] = f.window->List1->count();
+    state.counters["entries"] = f.window->findChild<QListWidget*>("List1")->count();
 }
 
 void BM_Window_AllEmus(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.window->Check1->setChecked(true);
+        f.window->findChild<QPushButton*>("Check1")->setChecked(true);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        f.window->Check1->setChecked(false);
+        f.window->findChild<QPushButton*>("Check1")->setChecked(false);
         state.ResumeTiming();
     }
 }
@@ -93,11 +94,11 @@ void BM_Window_AllEmus(benchmark::State& state) {
 void BM_Window_Category6000(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.window->Combo4->setCurrentIndex(0);
-        emit f.window->Combo4->activated(0);
+        f.window->findChild<QComboBox*>("Combo4")->setCurrentIndex(0);
+        emit f.window->findChild<QComboBox*>("Combo4")->activated(0);
         QCoreApplication::processEvents();
     }
-    state.counters["entries"] = f.window->List1->count();
+    state.counters["entries"] = f.window->findChild<QListWidget*>("List1")->count();
 }
 
 }  // namespace

@@ -39,6 +39,20 @@ struct StartedProcess {
     std::shared_ptr<EmulatorWatch> watch;
 };
 
+// What every launcher reports back to the window, which applies it the same way for each:
+// keep the labels read, record the process, show the message (and log a start error), and
+// after a start minimise the main window and hide what it says.
+struct LaunchReport {
+    bool started = false;
+    std::string message;     // show in an OK box when not empty
+    std::string startError;  // why the start failed, for the log
+    LaunchLabels labels;     // set them, also on failure
+    StartedProcess process;
+    bool minimizeMain = false;   // after a start
+    bool hideHistory = false;    // after a start
+    bool hideDocuments = false;  // after a start
+};
+
 // The native folder a stored emulator folder ("C:\emus\mame\") names, without the
 // trailing separator ("/emus/mame"; a root stays "/"). Empty when its drive is unknown.
 inline std::string workingFolder(const platform::PathMap& paths, const std::string& stored) {

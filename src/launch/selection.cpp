@@ -11,15 +11,6 @@ namespace launch {
 
 namespace {
 
-const char* emulatorCatalog(SystemTab tab) {
-    switch (tab) {
-        case SystemTab::Console: return "cfg\\console\\consoleemus.txt";
-        case SystemTab::Handhelds: return "cfg\\handheld\\handheldemus.txt";
-        case SystemTab::Computers: return "cfg\\computer\\computeremus.txt";
-        default: return nullptr;
-    }
-}
-
 // The rom file list pointed at a stored folder; nothing when the folder is "none", lies on
 // no drive, or cannot be listed.
 std::optional<RomList> romListAt(const platform::PathMap& paths, const std::string& stored) {
@@ -27,14 +18,6 @@ std::optional<RomList> romListAt(const platform::PathMap& paths, const std::stri
     const std::string native = paths.native(stored);
     if (native.empty() || !platform::canEnter(native)) return std::nullopt;
     return readRomList(native);
-}
-
-// A readme that is there but cannot be read: the Console tab's failure path.
-bool readmeUnreadable(const platform::PathMap& paths, const std::string& folder) {
-    const std::string native = paths.native(folder + "readme.txt");
-    if (native.empty() || !platform::lookupFile(native)) return false;
-    std::string bytes;
-    return !platform::readFile(native, bytes);
 }
 
 }  // namespace
@@ -51,7 +34,7 @@ RomList readRomList(const std::string& nativeFolder) {
 SystemChosen chooseSystem(SystemTab tab, const std::string& comboText,
                           const core::Catalog& catalog) {
     SystemChosen r;
-    const char* file = emulatorCatalog(tab);
+    const char* file = tabInfo(tab).emulatorCatalog;
     if (!file) return r;
     if (tab == SystemTab::Console) {
         if (comboText.empty()) return r;
@@ -128,8 +111,11 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     };
 
     if (readmeOption && !folder.empty()) {
-        if (tab == SystemTab::Console && readmeUnreadable(paths, folder)) return fail();
+        // A readme that is there but cannot be read: the Console tab's failure path.
+        media::ReadmeResult readme = media::emulatorReadme(paths, folder);
+        if (tab == SystemTab::Console && readme.loadFailed) return fail();
         r.readmeFolder = folder;
+        if (readme.found && !readme.loadFailed) r.readme = std::move(readme.document);
     }
     std::string line = folder + exe;
     if (line.empty()) {

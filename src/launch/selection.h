@@ -10,6 +10,8 @@
 
 #include "core/catalog.h"
 #include "core/settings_store.h"
+#include "launch/system_tabs.h"
+#include "media/documents.h"
 #include "platform/paths.h"
 #include "setup/control_change.h"
 
@@ -18,8 +20,6 @@ namespace launch {
 using setup::ControlChange;
 
 inline constexpr const char* kPleaseUseSetup = "Please Use Setup to Find";
-
-enum class SystemTab { Console, Handhelds, Computers, ArcadeSingle, Simulators };
 
 // Sorted as every list and combo of the main window shows its items: alphabetically without
 // regard to case, equal texts kept in file order.
@@ -63,8 +63,12 @@ struct EmulatorChosen {
 
     std::optional<std::string> optionsMode;      // hidden Label16
     std::optional<std::string> displayLine;      // Label23 / Label34 / Label39 / Label32
-    // Run "show emulator readme" on this folder (the registered folder, stored form).
+    // The readme was looked for in this folder (the registered folder, stored form).
     std::optional<std::string> readmeFolder;
+    // The emulator's readme, read: load it into the documents viewer, show it and give the
+    // focus back to the main window. A readme that exists but cannot be read shows nothing
+    // (and on Console takes the failure path below).
+    std::optional<media::Document> readme;
     std::optional<std::string> defaultRomDir;    // hidden Label41 (Console, Handhelds)
     std::optional<RomList> romListContents;      // point the rom file list here and show these
     std::optional<std::string> fullPathSetting;  // hidden Label42 (Console, Handhelds)

@@ -51,11 +51,7 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
 
     r.process.commandLine = exe + romPart + optionsPart;
     r.process.processCommandLine = quoteProgram(exe) + romProcessPart + optionsPart;
-    switch (tab) {
-        case SystemTab::Computers: r.process.windowState = platform::WindowState::Normal; break;
-        case SystemTab::Simulators: r.process.windowState = platform::WindowState::Minimized; break;
-        default: r.process.windowState = platform::WindowState::Maximized; break;
-    }
+    r.process.windowState = tabInfo(tab).windowState;
 
     // The emulator folder must be one the started program can have as its working folder.
     const std::string workDir = workingFolder(store.paths(), folder);

@@ -42,15 +42,8 @@ struct SystemLaunchRequest {
     std::string fullPathSetting;  // Console/Handhelds: hidden Label42
 };
 
-struct SystemLaunchResult {
-    bool started = false;
-    std::string message;  // show in an OK box when not empty (kNotFound / kEmuNotFound)
-    LaunchLabels labels;  // set them, also on failure
-    StartedProcess process;
-    bool minimizeMain = false;  // after a start
-    bool hideHistory = false;   // after a start on "Arcade(s)"
-    std::string startError;     // why the start failed, for diagnostics
-};
+// The message is kNotFound or kEmuNotFound; hideHistory is set after a start on "Arcade(s)".
+using SystemLaunchResult = LaunchReport;
 
 SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
                                 const core::SettingsStore& store);

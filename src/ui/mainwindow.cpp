@@ -1,26 +1,133 @@
-// Start-up, skin, tab change and exit of the main window.
+// Start-up, skin, tab change, widening and exit of the main window, and the mirror of its
+// state in the labels.
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFont>
 #include <QTabBar>
 
 #include "app/skin.h"
+#include "app/startup.h"
+#include "arcade/history.h"
 #include "platform/clock.h"
-#include "setup/registration.h"
-#include "ui/mainwindow_p.h"
+#include "ui/arcade_page.h"
+#include "ui/controls.h"
+#include "ui/picture_panel.h"
+#include "ui/setup_page.h"
+#include "ui/system_page.h"
 #include "ui/util.h"
 
 namespace ui {
 
+namespace {
+
+// The labels that only mirror state; none is ever shown.
+const char* const kHiddenLabels[] = {"Label21", "Label47", "Label49", "txtvalue", "exe",  "defaultdir",
+                                     "Label15", "Label16", "lblext",  "Label36",  "Label44", "Label41",
+                                     "Label42", "Label51", "Label45", "Label37",  "Label3"};
+
+constexpr int kTitlePage = 0, kArcadePage = 4, kSetupPage = 7, kPageCount = 8;
+
+}  // namespace
+
 MainWindow::MainWindow(const platform::PathMap& paths, core::Prompter& prompter, QWidget* parent)
     : QWidget(parent), paths_(paths), store_(paths_), catalog_(paths_), prompter_(prompter),
-      d_(std::make_unique<MainWindowPrivate>()) {
+      historyIndex_(std::make_unique<arcade::HistoryIndex>()) {
     build();
-    connectEvents();
 }
 
-MainWindow::~MainWindow() { d_->deleteWindows(); }
+MainWindow::~MainWindow() { deleteWindows(); }
+
+int MainWindow::normalWidth() const { return twips(5475); }
+int MainWindow::widenedWidth() const { return twips(11457 - 90); }
+
+void MainWindow::build() {
+    setObjectName("QUIRN");
+    setWindowTitle("The Q.U.I.R.N.");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(normalWidth(), twips(5640));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    QFont f = font();
+    f.setPointSizeF(8);
+    setFont(f);
+    setStyleSheet(
+        "QListWidget, QListView, QComboBox, QLineEdit { background: #101010; color: white; }"
+        "QComboBox QAbstractItemView { background: #101010; color: white; selection-background-color: #305080; }"
+        "QTabWidget::pane { border: 1px solid #555; }"
+        "QToolTip { color: black; background: #ffffe0; }"
+        "QPushButton { font-size: 7pt; }");
+
+    auto* back = new QLabel(this);
+    back->setObjectName("Image14");
+    back->setGeometry(0, 0, twips(11457), twips(5640));
+    back->setScaledContents(true);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("SSTab1");
+    tabs_->setGeometry(0, px(42), px(365), px(290));
+    // Eight captions do not fit one row at this width: the tabs are shown in two rows of
+    // four buttons that drive the tab control, whose own single-row bar stays hidden.
+    tabs_->tabBar()->hide();
+    const char* captions[kPageCount] = {"The QUIRN", nullptr, nullptr, nullptr, "Arcade(m)", nullptr, nullptr, "Setup"};
+    for (const auto& row : launch::systemTabs()) captions[row.page] = row.caption;
+    QWidget* pages[kPageCount];
+    auto* tabButtons = new QButtonGroup(this);
+    tabButtons->setExclusive(true);
+    for (int i = 0; i < kPageCount; ++i) {
+        pages[i] = new QWidget;
+        pages[i]->setObjectName(QString("SSTab1_page%1").arg(i));
+        tabs_->addTab(pages[i], captions[i]);
+        auto* tb = toggle(this, qPrintable(QString("SSTab1_tab%1").arg(i)), captions[i], 1 + (i % 4) * 91,
+                          1 + (i / 4) * 20, 90, 19);
+        tb->setStyleSheet("QPushButton { background: #909090; color: black; border: 1px solid #444; }"
+                          "QPushButton:checked { background: white; font-weight: bold; }");
+        tabButtons->addButton(tb, i);
+    }
+    tabButtons->button(0)->setChecked(true);
+    connect(tabButtons, &QButtonGroup::idClicked, tabs_, &QTabWidget::setCurrentIndex);
+    connect(tabs_, &QTabWidget::currentChanged, tabButtons, [tabButtons](int i) {
+        if (auto* b = tabButtons->button(i)) b->setChecked(true);
+    });
+
+    buildTitlePage(pages[kTitlePage]);
+    for (const auto& row : launch::systemTabs()) systemPages_.push_back(new SystemPage(*this, row, pages[row.page]));
+    arcade_ = new ArcadePage(*this, pages[kArcadePage]);
+    setup_ = new SetupPage(*this, pages[kSetupPage]);
+
+    auto* exit = button(this, "Command1", "EXIT", 3, 302, 50, 24, "#ff8080", "Exits The QUIRN");
+    exit->raise();
+    pictures_ = new PicturePanel(this, normalWidth(), widenedWidth());
+    for (const char* name : kHiddenLabels) hiddenLabel(this, name);
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
+    connect(exit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainWindow::buildTitlePage(QWidget* page) {
+    QFrame* f = backFrame(page, "Frame2", "Image6");
+    auto* title = label(f, "Label12", "The Q.U.I.R.N.", 10, 30, 340, 44);
+    title->setStyleSheet("color: yellow; background: transparent; font-size: 26pt; font-weight: bold;");
+    title->setAlignment(Qt::AlignCenter);
+    auto* what = label(f, "Label24", "Simulator, Handheld, Arcade, Console, & Computer Emu Launcher", 10, 80, 340, 34);
+    what->setWordWrap(true);
+    what->setAlignment(Qt::AlignCenter);
+    label(f, "Label26", "For collectors of emulators and their games.", 10, 150, 340, 18)->setAlignment(Qt::AlignCenter);
+    label(f, "Label25", "Set emulators up on the Setup tab, then play.", 10, 170, 340, 18)->setAlignment(Qt::AlignCenter);
+    label(f, "Label19", "Current Total of supported Emus/Sims:", 30, 230, 250, 18);
+    label(f, "Label20", "", 258, 230, 60, 18)->setStyleSheet("color: red; background: transparent; font-weight: bold;");
+}
+
+SystemPage& MainWindow::systemPage(launch::SystemTab tab) {
+    for (SystemPage* p : systemPages_)
+        if (p->info().tab == tab) return *p;
+    return *systemPages_.front();  // every tab has its page
+}
 
 bool MainWindow::load() {
     app::StartupResult r = app::loadMainWindow(store_, catalog_);
@@ -33,54 +140,56 @@ bool MainWindow::load() {
 }
 
 void MainWindow::applyStartup(const app::StartupState& s) {
-    fillCombo(Combo6, s.computerSystems);
-    fillCombo(Combo5, s.handheldSystems);
-    fillCombo(Combo4, s.categories);
-    fillCombo(Combo2, s.setupNames);
-    fillCombo(Combo1, s.arcadeEmus);
-    fillList(List4, s.singleArcadeEmus);
-    fillList(List2, s.simulators);
-    fillCombo(Combo3, s.consoleSystems);
-    Label20->setText(QString::number(s.emulatorCount));
+    for (SystemPage* p : systemPages_) p->applyStartup(s);
+    arcade_->applyStartup(s);
+    findChild<QLabel*>("Label20")->setText(QString::number(s.emulatorCount));
     {
-        QSignalBlocker block(SSTab1);
-        SSTab1->setCurrentIndex(0);
+        QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(kTitlePage);
     }
-    Label37->setText(toQ(s.screens));
-    // The options are set as the user would set them, but their clicks write the same
-    // values back, so the stored values are the ones read.
-    Check3->setChecked(s.history);
-    Check4->setChecked(s.faq);
-    Check5->setChecked(s.readme);
-    Label47->setText(toQ(s.skin));
+    state_.screens = s.screens;
+    setup_->applyStartup(s);
+    state_.skin = s.skin;
+    mirror();
     skin();
 }
 
+void MainWindow::mirror() {
+    auto show = [this](const char* name, const std::string& value) {
+        if (auto* l = findChild<QLabel*>(name)) l->setText(toQ(value));
+    };
+    auto showKept = [&](const char* name, const std::optional<std::string>& value) {
+        if (value) show(name, *value);
+    };
+    show("Label37", state_.screens);
+    show("Label47", state_.skin);
+    show("Label11", state_.romSet);
+    show("Label36", state_.parent);
+    show("Label16", state_.optionsMode);
+    show("Label3", state_.setupOptionsMode);
+    show("Label41", state_.defaultRomDir);
+    show("Label42", state_.fullPathSetting);
+    show("Label49", state_.simulatorFolder);
+    const launch::LaunchLabels& l = state_.launch;
+    showKept("txtvalue", l.folder);
+    showKept("exe", l.executable);
+    showKept("defaultdir", l.installDir);
+    showKept("Label15", l.options);
+    showKept("lblext", l.gameSwitch);
+    showKept("Label44", l.romDir);
+}
+
 void MainWindow::skin() {
-    QLabel* images[] = {Image6, Image7, Image8, Image9, Image10, Image11, Image12, Image13, Image14};
-    app::SkinPlan plan = app::skinPlan(fromQ(Label47->text()), paths_);
+    app::SkinPlan plan = app::skinPlan(state_.skin, paths_);
     if (plan.clearAll) {
-        for (auto* img : images) img->clear();
+        for (const char* name : {"Image6", "Image7", "Image8", "Image9", "Image10", "Image11", "Image12", "Image13", "Image14"})
+            if (auto* img = findChild<QLabel*>(name)) img->clear();
         return;
     }
     for (const auto& pic : plan.pictures) {
         auto* target = findChild<QLabel*>(QString::fromStdString(pic.control));
         if (!target || !loadPicture(target, pic.file)) return;  // the rest keep what they had
     }
-}
-
-void MainWindow::setupChoice() {
-    setup::SetupChoice c = setup::chooseSetupEmulator(comboTextS(Combo2), store_);
-    Command25->setEnabled(c.updateGamesEnabled);
-    if (c.stopped) return;
-    Label3->setText(toQ(c.optionsMode));
-    auto apply = [](QPushButton* b, setup::ControlChange ch) {
-        if (ch == setup::ControlChange::Enable) b->setEnabled(true);
-        if (ch == setup::ControlChange::Disable) b->setEnabled(false);
-    };
-    apply(Command3, c.exeBrowse);
-    apply(Command18, c.romDirBrowse);
-    apply(Command6, c.iniBrowse);
 }
 
 void MainWindow::narrow() {
@@ -92,30 +201,45 @@ void MainWindow::narrow() {
     setFixedWidth(normalWidth());
 }
 
+void MainWindow::widen() {
+    for (int w = width(); w < widenedWidth(); ++w) {
+        setFixedWidth(w + 1);
+        pumpPaint();
+    }
+}
+
+void MainWindow::screenShotsToggle() {
+    if (!isWidened()) {
+        arcade_->panelWidened(true);
+        widen();
+        arcade_->gameSelected();
+    } else {
+        arcade_->panelWidened(false);
+        pictures_->clearPanel();
+        platform::busyWait(0.3, pumpPaint);
+        narrow();
+    }
+    pictures_->clearPanel();
+}
+
 void MainWindow::tabChanged() {
     if (isWidened()) {
-        Image1->clear();
-        d_->clearScreensIngame();
+        pictures_->clearPanel();
+        pictures_->clearIngame();
         narrow();
         platform::busyWait(0.3, pumpPaint);
     }
-    closeSubWindows();
-    setupChoice();
+    arcade_->closeOtherWindow();
+    if (history_) history_->close();
+    closeDocuments();
+    setup_->choose();
 }
-
-void MainWindow::closeSubWindows() { d_->closeTabWindows(); }
 
 void MainWindow::closeEvent(QCloseEvent* ev) {
     // Ending the program closes every window with it, without their own closing steps.
     ev->accept();
-    d_->deleteWindows();
+    deleteWindows();
     QApplication::quit();
 }
-
-HistoryWindow* MainWindow::historyWindow() const { return d_->history; }
-FaqWindow* MainWindow::faqWindow() const { return d_->faq; }
-ScreensWindow* MainWindow::screensWindow() const { return d_->screens; }
-OtherWindow* MainWindow::otherWindow() const { return d_->other; }
-const launch::StartedProcess& MainWindow::lastProcess() const { return d_->lastProcess; }
 
 }  // namespace ui

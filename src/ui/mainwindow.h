@@ -1,46 +1,49 @@
 #pragma once
-// The main window `QUIRN`: eight tabs, the picture option buttons, the picture panel and
-// the hidden labels through which one event hands its values to the next. Controls keep
-// their names as object names. Behaviour lives in the operations of the logic folders;
-// the slots here gather control values, call one operation and show its result.
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
+// The main window `QUIRN`: the tab control with its eight pages, the EXIT button, the picture
+// panel, and the hidden labels that mirror the window's state (MainState). It is also the
+// host the pages work through: the shared state, the settings and catalog, the message
+// boxes, and the sub-windows several pages use (History, documents viewer, rom folder).
+//
+// Who owns what:
+//   ui/mainwindow.cpp          start-up, skin, tab change, widening, exit, state mirror
+//   ui/mainwindow_windows.cpp  the shared sub-windows and the media of a selected game
+//   ui/arcade_page.*           the "Arcade(m)" tab (game list, selection, other emulators, launch)
+//   ui/system_page.*           one class for the five system tabs, one row each in
+//                              launch/system_tabs.h
+//   ui/setup_page.*            the "Setup" tab and its pickers
+//   ui/picture_panel.*         the option buttons, Image1 and the screens window
+//   ui/subwindow.*             the sub-window rule, and how to add a window
+//   ui/bind.*                  how events reach the operations
+// Every slot gathers its values from MainState and the controls, calls one operation, and
+// applies the result value the operation returns; no slot re-decides what the operation
+// decided.
 #include <QPointer>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
-#include "launch/outcome.h"
-#include "launch/selection.h"
 #include "core/catalog.h"
 #include "core/prompter.h"
 #include "core/settings_store.h"
+#include "launch/outcome.h"
+#include "launch/system_tabs.h"
+#include "media/documents.h"
 #include "platform/paths.h"
+#include "ui/main_state.h"
+
+namespace arcade { struct HistoryIndex; }
+namespace app { struct StartupState; }
 
 namespace ui {
 
+class ArcadePage;
+class SetupPage;
+class SystemPage;
+class PicturePanel;
 class HistoryWindow;
 class FaqWindow;
-class ScreensWindow;
-class OtherWindow;
-class SkinsWindow;
-class PickerWindow;
 class RomDirWindow;
-struct MainWindowPrivate;
-struct SystemControls;
-}  // namespace ui
-namespace arcade { struct TabEffects; }
-namespace media { struct Document; }
-namespace ui {
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -53,128 +56,86 @@ public:
     // catalog list is missing, and the window must not be shown.
     bool load();
 
+    // --- what the pages work with ---
     const platform::PathMap& paths() const { return paths_; }
     const core::SettingsStore& store() const { return store_; }
     const core::Catalog& catalog() const { return catalog_; }
     core::Prompter& prompter() { return prompter_; }
+    MainState& state() { return state_; }
+    const MainState& state() const { return state_; }
+    // Copies the state into the labels that mirror it.
+    void mirror();
+
+    ArcadePage& arcade() { return *arcade_; }
+    SetupPage& setup() { return *setup_; }
+    SystemPage& systemPage(launch::SystemTab tab);
+    PicturePanel& pictures() { return *pictures_; }
 
     int normalWidth() const;
     int widenedWidth() const;
     bool isWidened() const { return width() > normalWidth(); }
 
-    // Procedures other windows call.
-    void skin();                // apply the skin named by Label47
-    void setupChoice();         // the setup combo's selection
-    void emulatorChosen();      // Combo1
-    void gameSelected();        // List1
-    void arcadeLaunch();        // Run / double-click of List1
-    void ingame();              // the picture chain, then history or faq
-    void showHistory();         // Command20
-    void faq();
-    void showPanelPicture(int kind);  // Option1..6 -> picture panel
-    void screenShotsToggle();   // Command2 / Command11
-    void categoryChosen();      // Combo4
-    void openOtherEmus();       // Command19
-    void singleArcadeChosen();  // List4
-    void simulatorChosen();     // List2
-    void consoleEmuChosen();    // List3
-    void handheldEmuChosen();   // List5
-    void computerEmuChosen();   // List6
-    void systemChosen(launch::SystemTab tab);     // Combo3 / Combo5 / Combo6
-    void systemLaunch(launch::SystemTab tab);     // the tabs' start buttons
-    void openRomDirWindow(const QString& key, const QString& caption, bool disableMain);
-    PickerWindow* exePicker();
+    void skin();               // applies the skin named by state().skin
+    void screenShotsToggle();  // "Screen Shots" on either arcade tab
+    // The media of the selected game (state().romSet, parent): pictures, then the History
+    // window or the FAQ as the options say, then the in-game picture in the panel.
+    void showGameMedia();
+    void showHistory();  // History window and FAQ only ("History", never visible)
+    void setHistoryTitle(const std::string& title);
+    // Documents viewer: load, show, and give the focus back to the main window.
+    void showDocument(const media::Document& doc);
+    void hideDocuments();
+    void closeDocuments();
+    // The setup combo's text, without running its choice.
+    void setSetupEmulator(const std::string& name);
+    // What every start button does with its launcher's report.
+    void applyLaunch(const launch::LaunchReport& r);
+    // After an executable is registered: every tab's emulator choice again.
+    void refreshAfterRegister();
+    // The rom folder window `Romdirect` for `key` (an emulator name or "Screens").
+    void openRomDirWindow(const std::string& key, const QString& caption, bool disableMain);
 
-    // Windows the main window owns (created on first use; may be null).
+    // Windows the main window owns (created on first use; may be null before).
     HistoryWindow* historyWindow() const;
     FaqWindow* faqWindow() const;
-    ScreensWindow* screensWindow() const;
-    OtherWindow* otherWindow() const;
     HistoryWindow* ensureHistoryWindow();
     FaqWindow* ensureFaqWindow();
-    ScreensWindow* ensureScreensWindow();
+    // Keeps a top-level window the window made; it is deleted with the main window.
+    template <typename W>
+    W* own(W* w) {
+        owned_.append(w);
+        return w;
+    }
     // The last process a launcher started (for the user's record and for tests).
-    const launch::StartedProcess& lastProcess() const;
-
-    // --- controls, named as the object names ---
-    QTabWidget* SSTab1{};
-    QButtonGroup* tabButtons{};  // the two rows of tab captions
-    QPushButton* Command1{};  // EXIT
-    QPushButton* Option1{}; QPushButton* Option2{}; QPushButton* Option3{};
-    QPushButton* Option4{}; QPushButton* Option5{}; QPushButton* Option6{};
-    QButtonGroup* optionGroup{};
-    QLabel* Image1{};   // picture panel
-    QLabel* Image14{};  // window background
-    QLabel* Label21{};
-    // The QUIRN
-    QFrame* Frame2{}; QLabel* Image6{}; QLabel* Label12{}; QLabel* Label24{}; QLabel* Label26{};
-    QLabel* Label25{}; QLabel* Label19{}; QLabel* Label20{}; QLabel* Label47{};
-    // Simulators
-    QFrame* Frame5{}; QLabel* Image9{}; QListWidget* List2{}; QPushButton* Command5{};
-    QPushButton* Command24{}; QLabel* Label31{}; QLabel* Label32{}; QLabel* Label49{};
-    QLabel* txtvalue{}; QLabel* exe{}; QLabel* defaultdir{};
-    // Handhelds
-    QFrame* Frame7{}; QLabel* Image11{}; QComboBox* Combo5{}; QListWidget* List5{};
-    QPushButton* Command13{}; QPushButton* Command14{}; QListWidget* File2{};
-    QPushButton* Command26{}; QLabel* Label50{}; QLabel* Label33{}; QLabel* Label34{};
-    // Arcade(s)
-    QFrame* Frame9{}; QLabel* Image13{}; QListWidget* List4{}; QPushButton* Command12{};
-    QPushButton* Command11{}; QLabel* Label27{}; QLabel* Label29{}; QLabel* Label28{}; QLabel* Label30{};
-    // Arcade(m)
-    QFrame* Frame4{}; QLabel* Image7{}; QComboBox* Combo1{}; QPushButton* Check1{};
-    QPushButton* Check2{}; QPushButton* Command10{}; QListWidget* List1{}; QComboBox* Combo4{};
-    QLabel* Label14{}; QLineEdit* Text1{}; QPushButton* Command20{}; QPushButton* Command19{};
-    QPushButton* Command2{}; QPushButton* Command4{}; QPushButton* cmdRun{}; QLabel* Label13{};
-    QLabel* Label11{}; QLabel* Label17{}; QLabel* Label18{}; QLabel* Label52{};
-    QLabel* Label15{}; QLabel* Label16{}; QLabel* lblext{}; QLabel* Label36{}; QLabel* Label44{};
-    // Console
-    QFrame* Frame6{}; QLabel* Image8{}; QComboBox* Combo3{}; QListWidget* List3{};
-    QListWidget* File1{}; QPushButton* Command8{}; QPushButton* Command7{}; QPushButton* Command17{};
-    QLabel* Label22{}; QLabel* Label23{}; QLabel* Label40{}; QLabel* Label41{}; QLabel* Label42{};
-    // Computers
-    QFrame* Frame8{}; QLabel* Image10{}; QComboBox* Combo6{}; QListWidget* List6{};
-    QPushButton* Command15{}; QPushButton* Command16{}; QLabel* Label38{}; QLabel* Label39{};
-    // Setup
-    QFrame* Frame3{}; QLabel* Image12{}; QPushButton* Check5{}; QPushButton* Check4{};
-    QPushButton* Command22{}; QLabel* Label51{}; QGroupBox* Frame1{}; QPushButton* Command23{};
-    QPushButton* Command25{}; QPushButton* Command6{}; QPushButton* Command18{};
-    QComboBox* Combo2{}; QPushButton* Command3{}; QPushButton* Command9{}; QPushButton* Check3{};
-    QPushButton* Command21{}; QLabel* Label45{}; QLabel* Label37{}; QLabel* Label3{};
+    const launch::StartedProcess& lastProcess() const { return state_.lastProcess; }
 
 protected:
     void closeEvent(QCloseEvent* ev) override;
 
 private:
     void build();
-    void buildTitleTab(QWidget* page);
-    void buildSimulatorsTab(QWidget* page);
-    void buildHandheldsTab(QWidget* page);
-    void buildSingleArcadeTab(QWidget* page);
-    void buildMultiArcadeTab(QWidget* page);
-    void buildConsoleTab(QWidget* page);
-    void buildComputersTab(QWidget* page);
-    void buildSetupTab(QWidget* page);
-    void connectEvents();
-    void connectArcadeEvents();
-    void connectSystemEvents();
-    void connectSetupEvents();
+    void buildTitlePage(QWidget* page);
     void applyStartup(const app::StartupState& s);
     void tabChanged();
     void narrow();
-    void closeSubWindows();
-    void applyArcade(const arcade::TabEffects& fx);
-    SystemControls systemControls(launch::SystemTab tab);
-    void emulatorChosenOn(launch::SystemTab tab);
-    void browseRomFolder(QListWidget* emus);
-    void openExePicker();
-    void openIniPicker();
-    void showDocument(FaqWindow* viewer, const media::Document& doc);
+    void widen();
+    void deleteWindows();
 
     platform::PathMap paths_;
     core::SettingsStore store_;
     core::Catalog catalog_;
     core::Prompter& prompter_;
-    std::unique_ptr<MainWindowPrivate> d_;
+    MainState state_;
+    QTabWidget* tabs_ = nullptr;
+    ArcadePage* arcade_ = nullptr;
+    SetupPage* setup_ = nullptr;
+    std::vector<SystemPage*> systemPages_;
+    PicturePanel* pictures_ = nullptr;
+    QPointer<HistoryWindow> history_;
+    QPointer<FaqWindow> faq_;
+    QPointer<RomDirWindow> romDir_;
+    std::unique_ptr<arcade::HistoryIndex> historyIndex_;
+    QList<QPointer<QWidget>> owned_;
 };
 
 }  // namespace ui

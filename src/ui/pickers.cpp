@@ -13,9 +13,6 @@ namespace ui {
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
-
 void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const QString& folder) {
     QSignalBlocker block(combo);
     combo->clear();
@@ -87,11 +84,13 @@ QString FileList::selectedName() const {
 
 PickerWindow::PickerWindow(const char* name, const QString& caption, const platform::DriveTable& drives,
                            const QString& startFolder, core::Prompter& prompter, bool executablePicker)
-    : drives_(drives), prompter_(prompter), executablePicker_(executablePicker) {
-    setObjectName(name);
-    setWindowTitle(caption);
-    setWindowFlags(kDialogFlags);
-    setFixedSize(twips(6300), twips(4600));
+    : SubWindow(name, caption, QSize(twips(6300), twips(4600))),
+      drives_(drives),
+      prompter_(prompter),
+      executablePicker_(executablePicker) {
+    // The pickers keep the toolkit's own colours.
+    setAutoFillBackground(false);
+    setPalette(QPalette());
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     Drive1->setGeometry(8, 8, width() / 2 - 12, 24);
@@ -124,20 +123,13 @@ PickerWindow::PickerWindow(const char* name, const QString& caption, const platf
     centre(this);
 }
 
-RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const QString& startFolder) : drives_(drives) {
-    setObjectName("Romdirect");
-    setWindowTitle("Rom Directory");
-    setWindowFlags(kDialogFlags);
+RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const QString& startFolder)
+    : SubWindow("Romdirect", "Rom Directory", QSize(twips(4600), twips(5000))), drives_(drives) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips(4600), twips(5000));
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(8, 6, width() - 16, 20);
     Label1->setStyleSheet("color: yellow; font-weight: bold;");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     Drive1->setGeometry(8, 30, width() - 16, 24);
@@ -152,10 +144,15 @@ RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const QString& st
         if (pick.ok) Dir1->setPath(QString::fromStdString(pick.folder));
         else fillDrives(Drive1, drives_, Dir1->path());
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { emit saved(folderKey(), Dir1->path()); });
+    connect(Command2, &QPushButton::clicked, this, [this] { emit saved(Dir1->path()); });
     Dir1->setPath(startFolder);
     fillDrives(Drive1, drives_, startFolder);
     centre(this);
+}
+
+void RomDirWindow::setFolderKey(const std::string& key) {
+    folderKey_ = key;
+    Label1->setText(toQ(key));
 }
 
 }  // namespace ui

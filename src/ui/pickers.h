@@ -10,6 +10,7 @@
 
 #include "core/prompter.h"
 #include "platform/paths.h"
+#include "ui/subwindow.h"
 
 namespace ui {
 
@@ -42,7 +43,7 @@ private:
 };
 
 // `emudir` and `frmINI`: OK hides the window (it keeps its folder for the next opening).
-class PickerWindow : public QWidget {
+class PickerWindow : public SubWindow {
     Q_OBJECT
 public:
     PickerWindow(const char* name, const QString& caption, const platform::DriveTable& drives,
@@ -61,21 +62,23 @@ private:
 };
 
 // `Romdirect`: Save registers the folder under the window's folder key and closes it.
-class RomDirWindow : public QWidget {
+class RomDirWindow : public SubWindow {
     Q_OBJECT
 public:
     RomDirWindow(const platform::DriveTable& drives, const QString& startFolder);
-    QLabel* Label1{};  // the folder key
+    QLabel* Label1{};  // shows the folder key
     QComboBox* Drive1{};
     FolderList* Dir1{};
     QPushButton* Command2{};
-    void setFolderKey(const QString& key) { Label1->setText(key); }
-    QString folderKey() const { return Label1->text(); }
+    // The emulator name (or "Screens") the folder is saved under, as its list gave it.
+    void setFolderKey(const std::string& key);
+    const std::string& folderKey() const { return folderKey_; }
 signals:
-    void saved(const QString& key, const QString& folder);
+    void saved(const QString& nativeFolder);
 
 private:
     const platform::DriveTable& drives_;
+    std::string folderKey_;
 };
 
 }  // namespace ui

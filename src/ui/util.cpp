@@ -26,46 +26,57 @@ QString comboText(const QComboBox* combo) {
     return combo->currentIndex() >= 0 ? combo->currentText() : combo->placeholderText();
 }
 
-std::string comboTextS(const QComboBox* combo) { return fromQ(comboText(combo)); }
+std::string comboRaw(const QComboBox* combo) {
+    if (combo->currentIndex() >= 0) {
+        QVariant raw = combo->currentData(kRawRole);
+        return raw.isValid() ? raw.toByteArray().toStdString() : fromQ(combo->currentText());
+    }
+    QVariant raw = combo->property("rawText");
+    return raw.isValid() ? raw.toByteArray().toStdString() : fromQ(combo->placeholderText());
+}
 
-void setComboText(QComboBox* combo, const QString& text) {
+void setComboRaw(QComboBox* combo, const std::string& raw) {
     QSignalBlocker block(combo);
-    int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    combo->setCurrentIndex(i);
-    if (i < 0) combo->setPlaceholderText(text);
+    int found = -1;
+    const QByteArray bytes = QByteArray::fromStdString(raw);
+    for (int i = 0; i < combo->count() && found < 0; ++i)
+        if (combo->itemData(i, kRawRole).toByteArray() == bytes) found = i;
+    combo->setCurrentIndex(found);
+    if (found < 0) {
+        combo->setPlaceholderText(toQ(raw));
+        combo->setProperty("rawText", bytes);
+    }
 }
 
 void fillCombo(QComboBox* combo, const std::vector<std::string>& items) {
     QSignalBlocker block(combo);
-    QString keep = comboText(combo);
+    // Nothing is picked after a refill; the combo goes on showing the text it had.
+    const std::string keep = comboRaw(combo);
     combo->clear();
-    QStringList list;
-    list.reserve(static_cast<int>(items.size()));
-    for (const auto& s : items) list << toQ(s);
-    combo->addItems(list);
+    for (const auto& s : items) {
+        combo->addItem(toQ(s));
+        combo->setItemData(combo->count() - 1, QByteArray::fromStdString(s), kRawRole);
+    }
     combo->setCurrentIndex(-1);
-    combo->setPlaceholderText(keep);
+    combo->setPlaceholderText(toQ(keep));
+    combo->setProperty("rawText", QByteArray::fromStdString(keep));
 }
 
 void fillList(QListWidget* list, const std::vector<std::string>& items) {
     QSignalBlocker block(list);
     list->setUpdatesEnabled(false);
     list->clear();
-    QStringList texts;
-    texts.reserve(static_cast<int>(items.size()));
-    for (const auto& s : items) texts << toQ(s);
-    list->addItems(texts);
-    // Entries that are not UTF-8 keep their bytes, so matching them against the lists
-    // again uses exactly what the file holds.
-    for (int i = 0; i < static_cast<int>(items.size()); ++i)
-        if (fromQ(texts[i]) != items[static_cast<size_t>(i)])
-            list->item(i)->setData(Qt::UserRole, QByteArray::fromStdString(items[static_cast<size_t>(i)]));
+    for (const auto& s : items) {
+        auto* item = new QListWidgetItem(toQ(s));
+        item->setData(kRawRole, QByteArray::fromStdString(s));
+        list->addItem(item);
+    }
     list->setUpdatesEnabled(true);
 }
 
 std::string itemText(const QListWidgetItem* item) {
     if (!item) return {};
-    QVariant raw = item->data(Qt::UserRole);
+    QVariant raw = item->data(kRawRole);
     return raw.isValid() ? raw.toByteArray().toStdString() : fromQ(item->text());
 }
 
@@ -81,46 +92,5 @@ bool loadPicture(QLabel* label, const std::string& nativeFile) {
 }
 
 void pumpPaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
-namespace {
-class SubWindowGuard : public QObject {
-public:
-    SubWindowGuard(QWidget* sub, QWidget* main, bool focusBack)
-        : QObject(sub), main_(main), focusBack_(focusBack) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::Hide || ev->type() == QEvent::Close) {
-            if (main_) {
-                main_->setEnabled(true);
-                if (focusBack_) main_->activateWindow();
-            }
-            obj->removeEventFilter(this);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> main_;
-    bool focusBack_;
-};
-}  // namespace
-
-void openOver(QWidget* sub, QWidget* main, bool disableMain, bool focusBack) {
-    if (disableMain) {
-        main->setEnabled(false);
-        // Disabling the main window disables its children; the sub-window is its own window.
-        sub->setEnabled(true);
-        sub->installEventFilter(new SubWindowGuard(sub, main, focusBack));
-    }
-    // Sub-windows are top-level windows of their own (a disabled parent would disable
-    // them too); the transient parent keeps them above the main window.
-    sub->winId();
-    if (sub->windowHandle() && main->windowHandle()) sub->windowHandle()->setTransientParent(main->windowHandle());
-    sub->show();
-    sub->raise();
-    sub->activateWindow();
-}
 
 }  // namespace ui

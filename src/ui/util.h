@@ -19,15 +19,19 @@ std::string fromQ(const QString& text);
 // Twips to pixels at the screen's logical DPI (15 twips per pixel at 96 DPI).
 int twips(int tw);
 
-// A combo's text: the picked item, or the text shown while nothing is picked.
+// A combo's text as shown: the picked item, or the text shown while nothing is picked.
 QString comboText(const QComboBox* combo);
-std::string comboTextS(const QComboBox* combo);
-// Sets the combo's text: picks the item with exactly that text, else shows the text
+// The bytes the combo's text stands for: the picked item's entry as its list gave it, or
+// the value last set with setComboRaw (else the text shown).
+std::string comboRaw(const QComboBox* combo);
+// Sets the combo's text: picks the item whose entry is exactly `raw`, else shows `raw`
 // without picking anything.
-void setComboText(QComboBox* combo, const QString& text);
+void setComboRaw(QComboBox* combo, const std::string& raw);
 void fillCombo(QComboBox* combo, const std::vector<std::string>& sortedItems);
 void fillList(QListWidget* list, const std::vector<std::string>& sortedItems);
-// The bytes an item stands for (its text, or the raw bytes kept for non-UTF-8 entries).
+// Every entry keeps its bytes in this role; the display role holds the text shown.
+inline constexpr int kRawRole = Qt::UserRole + 1;
+// The bytes an item stands for (the entry exactly as its list gave it).
 std::string itemText(const QListWidgetItem* item);
 // The text of the list's current row, empty when none.
 std::string listText(const QListWidget* list);
@@ -37,11 +41,5 @@ bool loadPicture(QLabel* label, const std::string& nativeFile);
 
 // Keeps paint events flowing during a busy wait while leaving user input queued.
 void pumpPaint();
-
-// `sub` must be a window without a parent widget.
-// The sub-window rule: while `sub` is shown, `main` is disabled when `disableMain`; any way
-// the sub-window goes away (its own button hiding it, its close box, being deleted) gives
-// the main window back, and `focusBack` also returns the focus to it.
-void openOver(QWidget* sub, QWidget* main, bool disableMain, bool focusBack = false);
 
 }  // namespace ui

@@ -12,15 +12,6 @@ namespace ui {
 
 namespace {
 
-void blackWindow(QWidget* w, const char* name, const QString& caption) {
-    w->setObjectName(name);
-    w->setWindowTitle(caption);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    w->setPalette(pal);
-}
-
 QLabel* colourLabel(QWidget* parent, const char* name, const QString& text, const char* colour, int x, int y,
                     int w, int h) {
     auto* l = new QLabel(text, parent);
@@ -29,10 +20,6 @@ QLabel* colourLabel(QWidget* parent, const char* name, const QString& text, cons
     l->setStyleSheet(QString("color: %1;").arg(colour));
     return l;
 }
-
-// A fixed dialog border without minimise and maximise buttons.
-constexpr Qt::WindowFlags kDialogFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace
 
@@ -59,12 +46,8 @@ IntroWindow::IntroWindow(const QString& gifPath) {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-HistoryWindow::HistoryWindow() {
-    blackWindow(this, "History", "History");
-    // No close box: the window goes away with a change of tab.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    const int w = twips(5595), h = twips(2865);
-    setFixedSize(w, h);
+HistoryWindow::HistoryWindow() : SubWindow("History", "History", QSize(twips(5595), twips(2865)), false) {
+    const int w = width(), h = height();
     Label1 = colourLabel(this, "Label1", "", "yellow", 4, 2, w - 8, 18);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setStyleSheet("color: yellow; font-weight: bold;");
@@ -88,10 +71,8 @@ HistoryWindow::HistoryWindow() {
     move(0, 0);
 }
 
-FaqWindow::FaqWindow(int leftWidth) {
-    blackWindow(this, "Faqfrm", "Game FAQs and Emu Read Me");
-    setWindowFlags(kDialogFlags);
-    setFixedSize(twips(5790), twips(3195));
+FaqWindow::FaqWindow(int leftWidth)
+    : SubWindow("Faqfrm", "Game FAQs and Emu Read Me", QSize(twips(5790), twips(3195))) {
     RichTextBox1 = new QTextBrowser(this);
     RichTextBox1->setObjectName("RichTextBox1");
     RichTextBox1->setGeometry(0, twips(360), twips(5775), twips(2535));
@@ -102,11 +83,13 @@ FaqWindow::FaqWindow(int leftWidth) {
 
 void FaqWindow::setPlainMessage(const QString& text) { RichTextBox1->setPlainText(text); }
 
-ScreensWindow::ScreensWindow() {
-    blackWindow(this, "screens", "Form1");
-    setWindowFlags(kDialogFlags);
-    const int w = twips(9375), h = twips(7005);
-    setFixedSize(w, h);
+void FaqWindow::showDocument(bool rich, const std::string& utf8Text) {
+    if (rich) RichTextBox1->setHtml(QString::fromStdString(utf8Text));
+    else RichTextBox1->setPlainText(QString::fromStdString(utf8Text));
+}
+
+ScreensWindow::ScreensWindow() : SubWindow("screens", "Form1", QSize(twips(9375), twips(7005))) {
+    const int w = width(), h = height();
     struct Row {
         QLabel** image;
         const char* name;
@@ -149,10 +132,7 @@ void ScreensWindow::clearAll() {
     for (int k = 1; k <= 6; ++k) image(k)->clear();
 }
 
-OtherWindow::OtherWindow() {
-    blackWindow(this, "other", "Emus That Support.....");
-    setWindowFlags(kDialogFlags | Qt::Tool);
-    setFixedSize(twips(3600), twips(3300));
+OtherWindow::OtherWindow() : SubWindow("other", "Emus That Support.....", QSize(twips(3600), twips(3300))) {
     Label1 = colourLabel(this, "Label1", "", "yellow", 4, 4, width() - 8, 20);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet("color: yellow; font-weight: bold;");
@@ -161,7 +141,7 @@ OtherWindow::OtherWindow() {
     List1->setGeometry(4, 28, width() - 8, height() - 32);
     List1->setSortingEnabled(false);
     connect(List1, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { emit emulatorPicked(item->text()); });
+            [this](QListWidgetItem* item) { emit emulatorPicked(QByteArray::fromStdString(itemText(item))); });
 }
 
 bool OtherWindow::event(QEvent* ev) {

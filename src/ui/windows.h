@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QWidget>
+#include <string>
+
+#include "ui/subwindow.h"
 
 namespace ui {
 
@@ -19,7 +22,8 @@ signals:
     void startClicked();
 };
 
-class HistoryWindow : public QWidget {
+// The game's history and facts. No close box: it goes away with a change of tab (or Esc).
+class HistoryWindow : public SubWindow {
     Q_OBJECT
 public:
     HistoryWindow();
@@ -31,16 +35,19 @@ public:
     QListWidget* List1{};
 };
 
-class FaqWindow : public QWidget {
+class FaqWindow : public SubWindow {
     Q_OBJECT
 public:
     // Placed right of a window of `leftWidth` pixels at the top left of the screen.
     explicit FaqWindow(int leftWidth);
     QTextBrowser* RichTextBox1{};
     void setPlainMessage(const QString& text);
+    // Loads a FAQ or readme: rich text as HTML, else as plain text.
+    void showDocument(bool rich, const std::string& utf8Text);
 };
 
-class ScreensWindow : public QWidget {
+// Holds the six pictures of the selected game; the picture panel shows one of them.
+class ScreensWindow : public SubWindow {
     Q_OBJECT
 public:
     ScreensWindow();
@@ -51,15 +58,17 @@ public:
     void clearAll();
 };
 
-class OtherWindow : public QWidget {
+// "Emus That Support.....": the emulators whose game list has the selected rom set.
+class OtherWindow : public SubWindow {
     Q_OBJECT
 public:
     OtherWindow();
     QLabel* Label1{};
     QListWidget* List1{};
+    std::string romSet;  // shown in Label1
 signals:
     void activated();
-    void emulatorPicked(const QString& name);
+    void emulatorPicked(const QByteArray& name);  // the entry's bytes
 
 protected:
     bool event(QEvent* ev) override;

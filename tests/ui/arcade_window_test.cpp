@@ -65,7 +65,7 @@ private slots:
         started = ui::startLauncher(QString::fromStdString(dir->path()), *prompter);
         QVERIFY(started.ok);
         w = started.main.get();
-        w->SSTab1->setCurrentIndex(4);
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(4);
     }
     void cleanup() {
         started = {};
@@ -74,34 +74,34 @@ private slots:
     }
 
     void emulatorOwnViewThenAllEmusThenCategoryThenCombinedEntry() {
-        pick(w->Combo1, "Mame");
-        QCOMPARE(items(w->List1), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)", "Puck Man (Japan set 1)"}));
-        QCOMPARE(w->Text1->text(), QString("3"));
-        QCOMPARE(w->Label18->text(), QString("C:\\usr\\games\\mame"));
-        QVERIFY(w->Command4->isEnabled());  // options mode "ini"
-        QVERIFY(!w->cmdRun->isEnabled());   // choosing does not enable Run
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        QCOMPARE(items(control<QListWidget>(w, "List1")), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)", "Puck Man (Japan set 1)"}));
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("3"));
+        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("C:\\usr\\games\\mame"));
+        QVERIFY(control<QPushButton>(w, "Command4")->isEnabled());  // options mode "ini"
+        QVERIFY(!control<QPushButton>(w, "cmdRun")->isEnabled());   // choosing does not enable Run
 
-        QTest::mouseClick(w->Check1, Qt::LeftButton);
-        QVERIFY(!w->Combo1->isEnabled());
-        QCOMPARE(w->Text1->text(), QString("6"));
-        QVERIFY(items(w->List1).contains("Pac-Man (Midway) (Kem)"));
+        QTest::mouseClick(control<QPushButton>(w, "Check1"), Qt::LeftButton);
+        QVERIFY(!control<QComboBox>(w, "Combo1")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("6"));
+        QVERIFY(items(control<QListWidget>(w, "List1")).contains("Pac-Man (Midway) (Kem)"));
 
-        pick(w->Combo4, "Maze");
+        pick(control<QComboBox>(w, "Combo4"), "Maze");
         // pacman for its three emulators, then dkong: in category order, counted each.
-        QCOMPARE(w->Text1->text(), QString("4"));
-        QCOMPARE(items(w->List1), (QStringList{"Donkey Kong (US set 1) (Mame)", "Pac-Man (Midway) (Kem)",
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("4"));
+        QCOMPARE(items(control<QListWidget>(w, "List1")), (QStringList{"Donkey Kong (US set 1) (Mame)", "Pac-Man (Midway) (Kem)",
                                                "Pac-Man (Midway) (Mame)", "Pac-Man (Midway) (Nebula)"}));
-        QCOMPARE(ui::comboText(w->Combo4), QString("Maze"));  // already ticked: the name stays
-        QVERIFY(w->Label52->isHidden());
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo4")), QString("Maze"));  // already ticked: the name stays
+        QVERIFY(control<QLabel>(w, "Label52")->isHidden());
 
-        clickRow(w->List1, "Pac-Man (Midway) (Nebula)");
-        QCOMPARE(ui::comboText(w->Combo1), QString("Nebula"));
-        QCOMPARE(w->Label11->text(), QString("pacman"));
-        QCOMPARE(w->Label36->text(), QString("puckman"));
-        QVERIFY(w->cmdRun->isEnabled());
-        QVERIFY(w->Command19->isEnabled());
+        clickRow(control<QListWidget>(w, "List1"), "Pac-Man (Midway) (Nebula)");
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo1")), QString("Nebula"));
+        QCOMPARE(control<QLabel>(w, "Label11")->text(), QString("pacman"));
+        QCOMPARE(control<QLabel>(w, "Label36")->text(), QString("puckman"));
+        QVERIFY(control<QPushButton>(w, "cmdRun")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Command19")->isEnabled());
 
-        ui::HistoryWindow* h = w->historyWindow();
+        auto* h = topWindow<ui::HistoryWindow>("History");
         QVERIFY(h && h->isVisible());
         QCOMPARE(h->Label1->text(), QString("Pac-Man (Midway) (Nebula)"));
         QCOMPARE(h->Label3->text(), QString("Maze / Pac"));  // "unknown" in cat.ini counts as absent
@@ -114,66 +114,67 @@ private slots:
     }
 
     void categoryWhileAllEmusUntickedResetsItsText() {
-        pick(w->Combo1, "Mame");
-        pick(w->Combo4, "Maze");
-        QVERIFY(w->Check1->isChecked());
-        QVERIFY(!w->Combo1->isEnabled());
-        QCOMPARE(ui::comboText(w->Combo4), QString("Category"));
-        QCOMPARE(w->Text1->text(), QString("4"));
-        pick(w->Combo4, "Empty");
-        QCOMPARE(w->Text1->text(), QString("0"));
-        QCOMPARE(w->List1->count(), 0);
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        pick(control<QComboBox>(w, "Combo4"), "Maze");
+        QVERIFY(control<QPushButton>(w, "Check1")->isChecked());
+        QVERIFY(!control<QComboBox>(w, "Combo1")->isEnabled());
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo4")), QString("Category"));
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("4"));
+        pick(control<QComboBox>(w, "Combo4"), "Empty");
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("0"));
+        QCOMPARE(control<QListWidget>(w, "List1")->count(), 0);
     }
 
     void availableWithoutListWarnsOnceAndFallsBack() {
         std::remove(dir->native("cfg/multiarc/available.txt").c_str());
-        pick(w->Combo1, "Mame");
-        QTest::mouseClick(w->Check2, Qt::LeftButton);
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
         QCOMPARE(prompter->shown, (std::vector<std::string>{"Available.txt Not found Goto Setup"}));
-        QVERIFY(!w->Check2->isChecked());
-        QVERIFY(w->Command10->isHidden());
-        QCOMPARE(w->Text1->text(), QString("3"));
+        QVERIFY(!control<QPushButton>(w, "Check2")->isChecked());
+        QVERIFY(control<QPushButton>(w, "Command10")->isHidden());
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("3"));
     }
 
     void availableShowsUpdateAndTheScannedGames() {
-        pick(w->Combo1, "Mame");
-        QTest::mouseClick(w->Check2, Qt::LeftButton);
-        QVERIFY(!w->Command10->isHidden());
-        QCOMPARE(items(w->List1), (QStringList{"Donkey Kong (US set 1)"}));
-        QTest::mouseClick(w->Check2, Qt::LeftButton);
-        QVERIFY(w->Command10->isHidden());
-        QCOMPARE(w->Text1->text(), QString("3"));
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
+        QVERIFY(!control<QPushButton>(w, "Command10")->isHidden());
+        QCOMPARE(items(control<QListWidget>(w, "List1")), (QStringList{"Donkey Kong (US set 1)"}));
+        QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
+        QVERIFY(control<QPushButton>(w, "Command10")->isHidden());
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("3"));
     }
 
     void unregisteredEmulatorAsksForSetupAndOtherEmusSwitches() {
-        pick(w->Combo1, "Nebula");
-        QCOMPARE(w->Label18->text(), QString("Please Use Setup to Find"));
-        clickRow(w->List1, "Pac-Man (Midway)");
-        QCOMPARE(w->Label11->text(), QString("pacman"));
-        QTest::mouseClick(w->Command19, Qt::LeftButton);
-        ui::OtherWindow* o = w->otherWindow();
+        pick(control<QComboBox>(w, "Combo1"), "Nebula");
+        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("Please Use Setup to Find"));
+        clickRow(control<QListWidget>(w, "List1"), "Pac-Man (Midway)");
+        QCOMPARE(control<QLabel>(w, "Label11")->text(), QString("pacman"));
+        QTest::mouseClick(control<QPushButton>(w, "Command19"), Qt::LeftButton);
+        auto* o = topWindow<ui::OtherWindow>("other");
         QVERIFY(o && o->isVisible());
         QVERIFY(!w->isEnabled());
         QCOMPARE(o->Label1->text(), QString("pacman"));
         QCOMPARE(items(o->List1), (QStringList{"Kem", "Mame", "Nebula"}));
-        emit o->emulatorPicked("Mame");
-        QCOMPARE(ui::comboText(w->Combo1), QString("Mame"));
+        auto* mame = o->List1->findItems("Mame", Qt::MatchExactly).first();
+        emit o->List1->itemDoubleClicked(mame);
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo1")), QString("Mame"));
         QVERIFY(!o->isVisible());
         QVERIFY(w->isEnabled());
-        QCOMPARE(w->Label18->text(), QString("C:\\usr\\games\\mame"));
+        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("C:\\usr\\games\\mame"));
     }
 
     void screenShotsWidensAndNarrows() {
-        pick(w->Combo1, "Mame");
-        clickRow(w->List1, "Donkey Kong (US set 1)");
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        clickRow(control<QListWidget>(w, "List1"), "Donkey Kong (US set 1)");
         const int normal = w->width();
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QVERIFY(w->width() > normal);
-        QVERIFY(!w->Command19->isEnabled());
-        QVERIFY(w->Image1->pixmap().isNull());  // empty until an option is clicked
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QVERIFY(!control<QPushButton>(w, "Command19")->isEnabled());
+        QVERIFY(control<QLabel>(w, "Image1")->pixmap().isNull());  // empty until an option is clicked
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QCOMPARE(w->width(), normal);
-        QVERIFY(w->Command19->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Command19")->isEnabled());
     }
 };
 

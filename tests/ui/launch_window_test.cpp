@@ -57,12 +57,13 @@ private slots:
         store.write("Emu_romdir", "Test Emu", w->paths().stored(dir.native("roms/nes")), core::kRegistry);
 
         // Setup tab: choose the emulator, open the executable picker, pick the program.
-        w->SSTab1->setCurrentIndex(7);
-        pick(w->Combo2, "Test Emu");
-        QVERIFY(w->Command3->isEnabled());
-        QVERIFY(!w->Command25->isEnabled());
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
-        ui::PickerWindow* picker = w->exePicker();
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(7);
+        pick(control<QComboBox>(w, "Combo2"), "Test Emu");
+        QVERIFY(control<QPushButton>(w, "Command3")->isEnabled());
+        QVERIFY(!control<QPushButton>(w, "Command25")->isEnabled());
+        QTest::mouseClick(control<QPushButton>(w, "Command3"), Qt::LeftButton);
+        auto* picker = topWindow<ui::PickerWindow>("emudir");
+        QVERIFY(picker);
         QVERIFY(picker->isVisible());
         QCOMPARE(picker->windowTitle(), QString("Set  EXE Location"));
         QVERIFY(!w->isEnabled());
@@ -79,18 +80,18 @@ private slots:
                  QString("testemu"));
 
         // Console tab: the system, then the emulator; the rom list shows the ordinary files.
-        w->SSTab1->setCurrentIndex(5);
-        pick(w->Combo3, "NES");
-        QCOMPARE(items(w->List3), QStringList{"Test Emu"});  // "nes" in other case is not NES
-        clickRow(w->List3, "Test Emu");
-        QVERIFY(w->Command8->isEnabled());
-        QVERIFY(w->File1->isEnabled());
-        QVERIFY(w->Command7->isEnabled());  // options mode "cmd"
-        QCOMPARE(items(w->File1), QStringList{"game one.nes"});
-        QCOMPARE(w->Label23->text(), QString::fromStdString(storedEmu + "testemu").left(49));
-        QCOMPARE(ui::comboText(w->Combo2), QString("Test Emu"));
-        clickRow(w->File1, "game one.nes");
-        QTest::mouseClick(w->Command8, Qt::LeftButton);
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(5);
+        pick(control<QComboBox>(w, "Combo3"), "NES");
+        QCOMPARE(items(control<QListWidget>(w, "List3")), QStringList{"Test Emu"});  // "nes" in other case is not NES
+        clickRow(control<QListWidget>(w, "List3"), "Test Emu");
+        QVERIFY(control<QPushButton>(w, "Command8")->isEnabled());
+        QVERIFY(control<QListWidget>(w, "File1")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Command7")->isEnabled());  // options mode "cmd"
+        QCOMPARE(items(control<QListWidget>(w, "File1")), QStringList{"game one.nes"});
+        QCOMPARE(control<QLabel>(w, "Label23")->text(), QString::fromStdString(storedEmu + "testemu").left(49));
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo2")), QString("Test Emu"));
+        clickRow(control<QListWidget>(w, "File1"), "game one.nes");
+        QTest::mouseClick(control<QPushButton>(w, "Command8"), Qt::LeftButton);
 
         auto rec = log.wait();
         QVERIFY2(rec, "the emulator was not started");
@@ -98,9 +99,9 @@ private slots:
         QCOMPARE(rec->args, (std::vector<std::string>{"game one.nes", "-fs", "--quiet"}));
         QVERIFY(prompter.shown.empty());
         QVERIFY(w->isMinimized());
-        QCOMPARE(w->txtvalue->text(), QString::fromStdString(storedEmu));
-        QCOMPARE(w->exe->text(), QString("testemu"));
-        QCOMPARE(w->Label15->text(), QString("-fs --quiet"));
+        QCOMPARE(control<QLabel>(w, "txtvalue")->text(), QString::fromStdString(storedEmu));
+        QCOMPARE(control<QLabel>(w, "exe")->text(), QString("testemu"));
+        QCOMPARE(control<QLabel>(w, "Label15")->text(), QString("-fs --quiet"));
     }
 
     void unregisteredEmulatorFailsWithItsMessage() {
@@ -109,21 +110,21 @@ private slots:
         TestPrompter prompter;
         ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
         ui::MainWindow* w = s.main.get();
-        w->SSTab1->setCurrentIndex(3);
-        clickRow(w->List4, "Pong Emu");
-        QCOMPARE(w->Label29->text(), QString("pong"));
-        QCOMPARE(w->Label30->text(), QString("Please Use Setup to Find"));
-        QVERIFY(!w->Command12->isEnabled());
-        w->SSTab1->setCurrentIndex(1);
-        clickRow(w->List2, "Sky Sim");
-        QVERIFY(w->Command24->isEnabled());
-        QVERIFY(!w->Command5->isEnabled());
-        QTest::mouseClick(w->Command24, Qt::LeftButton);
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(3);
+        clickRow(control<QListWidget>(w, "List4"), "Pong Emu");
+        QCOMPARE(control<QLabel>(w, "Label29")->text(), QString("pong"));
+        QCOMPARE(control<QLabel>(w, "Label30")->text(), QString("Please Use Setup to Find"));
+        QVERIFY(!control<QPushButton>(w, "Command12")->isEnabled());
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
+        clickRow(control<QListWidget>(w, "List2"), "Sky Sim");
+        QVERIFY(control<QPushButton>(w, "Command24")->isEnabled());
+        QVERIFY(!control<QPushButton>(w, "Command5")->isEnabled());
+        QTest::mouseClick(control<QPushButton>(w, "Command24"), Qt::LeftButton);
         QCOMPARE(prompter.shown, (std::vector<std::string>{"No Manual Found"}));
         // Double-click of the simulator list runs the launcher, which fails without setup.
         prompter.shown.clear();
-        auto item = w->List2->findItems("Sky Sim", Qt::MatchExactly).first();
-        emit w->List2->itemDoubleClicked(item);
+        auto item = control<QListWidget>(w, "List2")->findItems("Sky Sim", Qt::MatchExactly).first();
+        emit control<QListWidget>(w, "List2")->itemDoubleClicked(item);
         QCOMPARE(prompter.shown, (std::vector<std::string>{"Not Found Please Goto Setup"}));
         QVERIFY(!w->isMinimized());
     }
@@ -134,15 +135,12 @@ private slots:
         TestPrompter prompter;
         ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
         ui::MainWindow* w = s.main.get();
-        w->SSTab1->setCurrentIndex(5);
-        pick(w->Combo3, "NES");
-        clickRow(w->List3, "Test Emu");
-        QVERIFY(!w->File1->isEnabled());  // no default rom folder: the failure path
-        QTest::mouseClick(w->Command17, Qt::LeftButton);
-        auto* romdir = w->findChild<ui::RomDirWindow*>();
-        if (!romdir)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* r = qobject_cast<ui::RomDirWindow*>(top)) romdir = r;
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(5);
+        pick(control<QComboBox>(w, "Combo3"), "NES");
+        clickRow(control<QListWidget>(w, "List3"), "Test Emu");
+        QVERIFY(!control<QListWidget>(w, "File1")->isEnabled());  // no default rom folder: the failure path
+        QTest::mouseClick(control<QPushButton>(w, "Command17"), Qt::LeftButton);
+        auto* romdir = topWindow<ui::RomDirWindow>("Romdirect");
         QVERIFY(romdir && romdir->isVisible());
         QVERIFY(w->isEnabled());  // opened from the console tab: the main window stays usable
         QCOMPARE(romdir->Label1->text(), QString("Test Emu"));
@@ -151,9 +149,9 @@ private slots:
         core::SettingsStore store(w->paths());
         QCOMPARE(QString::fromStdString(store.read("Emu_romdir", "Test Emu", "", 300, core::kRegistry)),
                  QString::fromStdString(w->paths().stored(dir.native("roms/nes"))));
-        QCOMPARE(items(w->File1), QStringList{"game one.nes"});
-        QCOMPARE(items(w->File2), QStringList{"game one.nes"});
-        QVERIFY(w->File1->isEnabled());
+        QCOMPARE(items(control<QListWidget>(w, "File1")), QStringList{"game one.nes"});
+        QCOMPARE(items(control<QListWidget>(w, "File2")), QStringList{"game one.nes"});
+        QVERIFY(control<QListWidget>(w, "File1")->isEnabled());
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/settings_store.h"
 #include "test_prompter.h"
+#include "window_helpers.h"
 #include "testutil.h"
 #include "ui/mainwindow.h"
 #include "ui/startup.h"

@@ -1,0 +1,186 @@
+#include "ui/arcade_page.h"
+
+#include "app/startup.h"
+#include "arcade/selection.h"
+#include "launch/arcade_launch.h"
+#include "platform/clock.h"
+#include "ui/bind.h"
+#include "ui/controls.h"
+#include "ui/mainwindow.h"
+#include "ui/picture_panel.h"
+#include "ui/util.h"
+#include "ui/windows.h"
+
+namespace ui {
+
+ArcadePage::ArcadePage(MainWindow& host, QWidget* page) : QObject(page), host_(host), tab_(host.paths()) {
+    build(page);
+    bind();
+}
+
+ArcadePage::~ArcadePage() = default;
+
+void ArcadePage::build(QWidget* page) {
+    QFrame* f = backFrame(page, "Frame4", "Image7");
+    Combo1 = combo(f, "Combo1", "Select Emu", 6, 6, 170, 22, "Select the emulator.");
+    Combo4 = combo(f, "Combo4", arcade::kCategoryPrompt, 182, 6, 172, 22, "Filter by Category (See CategoryDIY text)");
+    Check1 = toggle(f, "Check1", "All Emus", 6, 32, 70, 22, "Show all game for all emus.");
+    Check2 = toggle(f, "Check2", "Available", 80, 32, 70, 22, "Show Available Roms (Use Setup First)");
+    Command10 = button(f, "Command10", "Update", 154, 32, 56, 22, kConfigColour);
+    Command10->hide();
+    label(f, "Label14", "Total No.", 232, 35, 54, 16);
+    Text1 = new QLineEdit(f);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(px(290), px(32), px(64), px(22));
+    Text1->setAlignment(Qt::AlignRight);
+    Text1->setReadOnly(true);
+    List1 = list(f, "List1", 6, 58, 348, 150, "Games Emulated by selected emu.");
+    label(f, "Label13", "Rom Name:", 6, 214, 72, 16);
+    Label11 = label(f, "Label11", "", 80, 214, 120, 16);
+    label(f, "Label17", "Emu EXE:", 6, 234, 66, 16);
+    Label18 = label(f, "Label18", "", 74, 234, 280, 16);
+    Label52 = label(f, "Label52", "Sorting", 200, 208, 150, 26);
+    Label52->setStyleSheet("color: #80ff80; background: transparent; font-size: 16pt; font-weight: bold;");
+    Label52->hide();
+    Command20 = button(f, "Command20", "History", 0, 0, 10, 10);
+    Command20->hide();
+    Command19 = button(f, "Command19", "Other Emus", 58, 258, 72, 24, "#ff8080",
+                       "Show a List of other Emus tha support the selected rom/game.");
+    Command19->setEnabled(false);
+    Command2 = button(f, "Command2", "Screen Shots", 134, 258, 76, 24, kViewColour, "Show screen shots.");
+    Command4 = button(f, "Command4", "Config Emu", 214, 258, 70, 24, kConfigColour, "Open Emu Configuration Screen");
+    Command4->setEnabled(false);
+    cmdRun = button(f, "cmdRun", "Run", 288, 258, 66, 24, kRunColour, "Runs game and/or emu");
+    cmdRun->setEnabled(false);
+}
+
+void ArcadePage::bind() {
+    connect(Combo1, &QComboBox::activated, this, [this] { emulatorChosen(); });
+    connect(Check1, &QPushButton::toggled, this,
+            [this](bool on) { apply(tab_.allEmusClicked(on, host_.state().readme)); });
+    connect(Check2, &QPushButton::toggled, this,
+            [this](bool on) { apply(tab_.availableClicked(on, host_.state().readme)); });
+    connect(Combo4, &QComboBox::activated, this, [this] { categoryChosen(); });
+    onPick(List1, [this] { gameSelected(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { launch(); });
+    connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
+    connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
+    connect(Command19, &QPushButton::clicked, this, [this] { openOtherEmulators(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { host_.screenShotsToggle(); });
+}
+
+void ArcadePage::applyStartup(const app::StartupState& s) {
+    fillCombo(Combo1, s.arcadeEmus);
+    fillCombo(Combo4, s.categories);
+}
+
+std::string ArcadePage::currentEntry() const { return listText(List1); }
+
+void ArcadePage::apply(const arcade::TabEffects& fx) {
+    if (fx.clearPictures) host_.pictures().clearAll();
+    if (fx.closeOtherEmus) closeOtherWindow();
+    if (fx.closeDocuments) host_.closeDocuments();
+    if (fx.readme) host_.showDocument(*fx.readme);
+    for (const auto& m : fx.messages) host_.prompter().inform(m);
+    if (fx.setupComboText) host_.setSetupEmulator(*fx.setupComboText);
+
+    const arcade::TabState& s = tab_.state();
+    setComboRaw(Combo1, s.emulator);
+    Combo1->setEnabled(s.emulatorEnabled);
+    {
+        // Their steps have already run.
+        QSignalBlocker b1(Check1), b2(Check2);
+        Check1->setChecked(s.allEmus);
+        Check2->setChecked(s.available);
+    }
+    Command10->setVisible(s.updateVisible);
+    setComboRaw(Combo4, s.category);
+    if (fx.listChanged) fillList(List1, s.entries);
+    Text1->setText(toQ(s.count));
+    Label18->setText(toQ(s.exeText));
+    Command4->setEnabled(s.configEnabled);
+    cmdRun->setEnabled(s.runEnabled);
+    Command19->setEnabled(s.otherEmusEnabled);
+    host_.state().optionsMode = s.optionsMode;
+    host_.mirror();
+}
+
+void ArcadePage::emulatorChosen() { apply(tab_.emulatorChosen(comboRaw(Combo1), host_.state().readme)); }
+
+void ArcadePage::categoryChosen() {
+    Label52->show();
+    Label52->repaint();
+    double lastPaint = 0;
+    auto progress = [&](std::size_t count) {
+        // Repainting after every entry would cost more than the step itself; a few times a
+        // second keeps the count moving.
+        double now = platform::secondsNow();
+        if (now - lastPaint < 0.05) return;
+        lastPaint = now;
+        Text1->setText(QString::number(count));
+        Text1->repaint();
+    };
+    arcade::TabEffects fx = tab_.categoryChosen(comboRaw(Combo4), host_.state().readme, progress);
+    Label52->hide();
+    apply(fx);
+}
+
+void ArcadePage::gameSelected() {
+    MainState& st = host_.state();
+    arcade::GameSelected g = tab_.gameSelected(currentEntry(), host_.isWidened(), st.romSet);
+    host_.pictures().selectIngame();
+    host_.setHistoryTitle(g.historyTitle);
+    if (g.stopped) return;
+    st.parent = g.parent;
+    st.romSet = g.romSet;
+    apply({});
+    Command20->setEnabled(true);
+    host_.showGameMedia();
+}
+
+void ArcadePage::panelWidened(bool widened) {
+    tab_.panelWidened(widened);
+    Command19->setEnabled(tab_.state().otherEmusEnabled);
+}
+
+void ArcadePage::closeOtherWindow() {
+    if (other_) other_->close();
+}
+
+void ArcadePage::openOtherEmulators() {
+    if (!other_) {
+        other_ = host_.own(new OtherWindow);
+        OtherWindow* o = other_;
+        connect(o, &OtherWindow::activated, this,
+                [this, o] { fillList(o->List1, arcade::otherEmulators(host_.catalog(), o->romSet)); });
+        connect(o, &OtherWindow::emulatorPicked, this, [this](const QByteArray& name) {
+            apply(tab_.emulatorSwitched(name.toStdString(), host_.state().readme));
+        });
+    }
+    other_->romSet = host_.state().romSet;
+    other_->Label1->setText(toQ(other_->romSet));
+    fillList(other_->List1, arcade::otherEmulators(host_.catalog(), other_->romSet));
+    openOver(other_, &host_, true);
+}
+
+void ArcadePage::launch() {
+    launch::ArcadeLaunchRequest req;
+    req.emulator = comboRaw(Combo1);
+    req.romSet = host_.state().romSet;
+    req.listEntry = currentEntry();
+    req.available = tab_.state().available;
+    launch::ArcadeLaunchResult r = launch::launchArcade(req, host_.store(), host_.catalog(), host_.prompter());
+    launch::LaunchReport report;
+    report.started = r.route == launch::ArcadeRoute::Started;
+    report.message = r.message;
+    report.startError = r.startError;
+    report.labels = r.labels;
+    report.process = r.process;
+    report.minimizeMain = r.minimizeMain;
+    report.hideHistory = r.hideHistory;
+    report.hideDocuments = r.hideDocuments;
+    host_.applyLaunch(report);
+    if (report.started) launch::runArcadeCleanups(r.pending, host_.prompter());
+}
+
+}  // namespace ui

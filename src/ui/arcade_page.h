@@ -1,0 +1,66 @@
+#pragma once
+// The "Arcade(m)" tab: the emulator and category combos, "All Emus" and "Available", the game
+// list with its count, the game selection, the other-emulators window and the arcade launch.
+// The tab's values live in arcade::ArcadeTab (its state()) and in the window's MainState.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <memory>
+
+#include "arcade/arcade_tab.h"
+
+namespace app { struct StartupState; }
+
+namespace ui {
+
+class MainWindow;
+class OtherWindow;
+
+class ArcadePage : public QObject {
+    Q_OBJECT
+public:
+    ArcadePage(MainWindow& host, QWidget* page);
+    ~ArcadePage() override;
+
+    void applyStartup(const app::StartupState& s);
+    void emulatorChosen();  // Combo1 (also after a registration)
+    void gameSelected();    // a pick in List1
+    void launch();          // Run, and the double-click of List1
+    // The picture panel opened or closed: "Other Emus" follows.
+    void panelWidened(bool widened);
+    OtherWindow* otherWindow() const { return other_; }
+    void closeOtherWindow();
+
+private:
+    void build(QWidget* page);
+    void bind();
+    void apply(const arcade::TabEffects& fx);
+    void categoryChosen();
+    void openOtherEmulators();
+    std::string currentEntry() const;
+
+    MainWindow& host_;
+    arcade::ArcadeTab tab_;
+    QPointer<OtherWindow> other_;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo4 = nullptr;
+    QPushButton* Check1 = nullptr;
+    QPushButton* Check2 = nullptr;
+    QPushButton* Command10 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label52 = nullptr;
+    QPushButton* Command20 = nullptr;
+    QPushButton* Command19 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* cmdRun = nullptr;
+};
+
+}  // namespace ui

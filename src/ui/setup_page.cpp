@@ -1,0 +1,123 @@
+#include "ui/setup_page.h"
+
+#include <QGroupBox>
+
+#include "app/startup.h"
+#include "arcade/history.h"
+#include "media/documents.h"
+#include "setup/registration.h"
+#include "ui/bind.h"
+#include "ui/controls.h"
+#include "ui/mainwindow.h"
+#include "ui/pickers.h"
+#include "ui/util.h"
+
+namespace ui {
+
+SetupPage::SetupPage(MainWindow& host, QWidget* page) : QObject(page), host_(host) {
+    build(page);
+    bind();
+}
+
+void SetupPage::build(QWidget* page) {
+    QFrame* f = backFrame(page, "Frame3", "Image12");
+    frame_ = f;
+    Combo2 = combo(f, "Combo2", setup::kSetupPlaceholder, 6, 6, 348, 22);
+    auto* box = new QGroupBox("Emu and Sim Setup", f);
+    box->setObjectName("Frame1");
+    box->setGeometry(px(6), px(34), px(348), px(132));
+    box->setStyleSheet("QGroupBox { color: yellow; border: 1px solid #666; margin-top: 8px; background: transparent; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; }");
+    label(box, "lblSetExe", "Set Directory and EXE file:", 8, 20, 170, 18);
+    label(box, "lblSetIni", "Set Emu INI file:", 8, 46, 170, 18);
+    label(box, "lblSetRom", "Set Default Rom Dir:", 8, 72, 170, 18);
+    ui::button(box, "Command3", "Browse", 190, 18, 70, 22, kBrowseColour)->setEnabled(false);
+    ui::button(box, "Command6", "Browse", 190, 44, 70, 22, kBrowseColour)->setEnabled(false);
+    ui::button(box, "Command18", "Browse", 190, 70, 70, 22, kBrowseColour)->setEnabled(false);
+    ui::button(box, "Command23", "Auto Search", 8, 100, 100, 24, kViewColour);
+    ui::button(box, "Command25", "Update Games", 116, 100, 100, 24, kConfigColour)->setEnabled(false);
+    ui::button(box, "Command9", " Rom Dirs", 224, 100, 100, 24, kViewColour);
+    Check3 = toggle(f, "Check3", "History Box", 6, 176, 110, 24);
+    Check4 = toggle(f, "Check4", "Game FAQ", 124, 176, 110, 24);
+    Check5 = toggle(f, "Check5", "Readme.txt", 242, 176, 110, 24);
+    ui::button(f, "Command22", "Skin", 6, 210, 110, 24, "#ffb0ff");
+    ui::button(f, "Command21", "Screen Dir", 124, 210, 110, 24, kBrowseColour, "Set Main Directory for Screens");
+}
+
+QPushButton* SetupPage::button(const char* name) const { return frame_->findChild<QPushButton*>(name); }
+
+void SetupPage::bind() {
+    connect(Combo2, &QComboBox::activated, this, [this] { choose(); });
+    // The options are written as they change, and the window's state follows them.
+    connect(Check3, &QPushButton::toggled, this, [this](bool on) {
+        host_.state().history = on;
+        arcade::saveHistoryOption(host_.store(), on);
+    });
+    connect(Check4, &QPushButton::toggled, this, [this](bool on) {
+        host_.state().faq = on;
+        media::saveFaqOption(host_.store(), on);
+    });
+    connect(Check5, &QPushButton::toggled, this, [this](bool on) {
+        host_.state().readme = on;
+        media::saveReadmeOption(host_.store(), on);
+    });
+    connect(button("Command3"), &QPushButton::clicked, this, [this] { openOver(exePicker(), &host_, true, true); });
+    connect(button("Command6"), &QPushButton::clicked, this, [this] { openIniPicker(); });
+    connect(button("Command18"), &QPushButton::clicked, this,
+            [this] { host_.openRomDirWindow(emulator(), setup::kRomDirectoryCaption, true); });
+    connect(button("Command21"), &QPushButton::clicked, this,
+            [this] { host_.openRomDirWindow(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
+}
+
+void SetupPage::applyStartup(const app::StartupState& s) {
+    fillCombo(Combo2, s.setupNames);
+    // Set as the user would set them; their steps write the same values back.
+    Check3->setChecked(s.history);
+    Check4->setChecked(s.faq);
+    Check5->setChecked(s.readme);
+}
+
+std::string SetupPage::emulator() const { return comboRaw(Combo2); }
+
+void SetupPage::setEmulator(const std::string& name) { setComboRaw(Combo2, name); }
+
+void SetupPage::choose() {
+    setup::SetupChoice c = setup::chooseSetupEmulator(emulator(), host_.store());
+    button("Command25")->setEnabled(c.updateGamesEnabled);
+    if (c.stopped) return;
+    host_.state().setupOptionsMode = c.optionsMode;
+    host_.mirror();
+    apply(button("Command3"), c.exeBrowse);
+    apply(button("Command18"), c.romDirBrowse);
+    apply(button("Command6"), c.iniBrowse);
+}
+
+PickerWindow* SetupPage::exePicker() {
+    if (!emudir_) {
+        const platform::PathMap& paths = host_.paths();
+        emudir_ = host_.own(new PickerWindow("emudir", "Set  EXE Location", paths.drives(),
+                                             QString::fromStdString(paths.installDir()), host_.prompter(), true));
+        connect(emudir_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
+            setup::RegisterExecutableResult r =
+                setup::registerExecutable(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+            emudir_->hide();  // gives the main window back, with the focus
+            if (r.refreshTabs) host_.refreshAfterRegister();
+        });
+    }
+    return emudir_;
+}
+
+void SetupPage::openIniPicker() {
+    if (!frmINI_) {
+        const platform::PathMap& paths = host_.paths();
+        frmINI_ = host_.own(new PickerWindow("frmINI", "Select INI File", paths.drives(),
+                                             QString::fromStdString(paths.installDir()), host_.prompter(), false));
+        connect(frmINI_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
+            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+            frmINI_->hide();
+        });
+    }
+    openOver(frmINI_, &host_, true);
+}
+
+}  // namespace ui

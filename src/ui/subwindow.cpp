@@ -1,0 +1,93 @@
+#include "ui/subwindow.h"
+
+#include <QPointer>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+
+// A fixed border without minimise and maximise buttons; a tool window, so it does not show
+// in the task bar.
+Qt::WindowFlags subWindowFlags(bool closeBox) {
+    Qt::WindowFlags f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::MSWindowsFixedSizeDialogHint;
+    if (closeBox) f |= Qt::WindowCloseButtonHint;
+    return f;
+}
+
+// Gives the main window back when the sub-window goes away, by whatever way.
+class MainWindowGuard : public QObject {
+public:
+    MainWindowGuard(QWidget* sub, QWidget* main, bool focusBack)
+        : QObject(sub), main_(main), focusBack_(focusBack) {
+        setObjectName(kName);
+        sub->installEventFilter(this);
+    }
+    static constexpr const char* kName = "mainWindowGuard";
+    ~MainWindowGuard() override { release(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::Hide || ev->type() == QEvent::Close) {
+            release();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void release() {
+        setObjectName(QString());  // a new opening needs a new guard
+        if (!main_) return;
+        main_->setEnabled(true);
+        if (focusBack_) main_->activateWindow();
+        main_ = nullptr;
+    }
+    QPointer<QWidget> main_;
+    bool focusBack_;
+};
+
+}  // namespace
+
+SubWindow::SubWindow(const char* objectName, const QString& caption, QSize fixedSize, bool closeBox) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlags(subWindowFlags(closeBox));
+    if (fixedSize.isValid()) setFixedSize(fixedSize);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+}
+
+void SubWindow::keyPressEvent(QKeyEvent* ev) {
+    if (ev->key() == Qt::Key_Escape && ev->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(ev);
+}
+
+void SubWindow::hideEvent(QHideEvent* ev) {
+    QWidget::hideEvent(ev);
+    emit closed();
+}
+
+void openOver(QWidget* sub, QWidget* main, bool disableMain, bool focusBack) {
+    if (disableMain) {
+        // One guard per opening: a window opened again while open keeps its first guard.
+        const bool guarded = sub->findChild<QObject*>(MainWindowGuard::kName, Qt::FindDirectChildrenOnly);
+        main->setEnabled(false);
+        sub->setEnabled(true);
+        if (!guarded) new MainWindowGuard(sub, main, focusBack);
+    }
+    // The transient parent keeps the sub-window above the main window.
+    sub->winId();
+    if (sub->windowHandle() && main->windowHandle()) sub->windowHandle()->setTransientParent(main->windowHandle());
+    sub->show();
+    sub->raise();
+    sub->activateWindow();
+}
+
+}  // namespace ui

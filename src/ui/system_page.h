@@ -1,0 +1,55 @@
+#pragma once
+// One system tab ("Console", "Handhelds", "Computers", "Arcade(s)", "Simulators"), built
+// from its row of launch/system_tabs.h: the controls the row names, and their events bound
+// to the operations of launch/selection.h and launch/system_launch.h.
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <QPushButton>
+
+#include "launch/selection.h"
+#include "launch/system_tabs.h"
+
+namespace app { struct StartupState; }
+
+namespace ui {
+
+class MainWindow;
+
+class SystemPage : public QObject {
+    Q_OBJECT
+public:
+    SystemPage(MainWindow& host, const launch::SystemTabInfo& info, QWidget* page);
+
+    const launch::SystemTabInfo& info() const { return info_; }
+    void applyStartup(const app::StartupState& s);
+
+    void systemChosen();    // the system combo
+    void emulatorChosen();  // the emulator list (also after a registration)
+    void launch();          // the start button and the double-clicks
+    // The rom file list now shows these files (of state().romFolder for this tab).
+    void showRomFiles(const std::vector<std::string>& files);
+    void enableRomList();
+
+private:
+    void build(QWidget* page);
+    void bind();
+    void applyEmulator(const launch::EmulatorChosen& r);
+    void applySingleArcade(const launch::SingleArcadeChosen& r);
+
+    MainWindow& host_;
+    const launch::SystemTabInfo& info_;
+    QComboBox* system_ = nullptr;
+    QListWidget* emus_ = nullptr;
+    QListWidget* roms_ = nullptr;
+    QLabel* display_ = nullptr;
+    QLabel* romName_ = nullptr;
+    QPushButton* run_ = nullptr;
+    QPushButton* config_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QPushButton* manual_ = nullptr;
+    QPushButton* screenShots_ = nullptr;
+};
+
+}  // namespace ui
