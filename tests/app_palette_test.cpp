@@ -11,7 +11,7 @@ TEST(AppPalette, ContrastRatios) {
         {0x000000, 0xffffff, 21.0},
         {0xffffff, 0x000000, 21.0},
         {0x777777, 0x777777, 1.0},
-        {0x333333, 0x777777, 2.8},  // the old disabled caption: too faint
+        {0x333333, 0x777777, 2.82},  // the old disabled caption: too faint
         {0x767676, 0xffffff, 4.54},
     };
     for (const auto& r : rows) EXPECT_NEAR(app::contrastRatio(r.a, r.b), r.ratio, 0.02) << std::hex << r.a << " " << r.b;
