@@ -333,11 +333,11 @@ EMU_CMD = [
     ("Raine", ""),
 ]
 EMU_CON = [
-    ("Mame", "ini"), ("Nebula", "cmd"), ("Raine", "cmd"), ("Kem", "none"),
+    ("Mame", "cmd"), ("Nebula", "cmd"), ("Raine", "cmd"), ("Kem", "none"),
     ("CPS2Mame", "none"), ("NeoMame", "none"), ("PinMame", "none"),
     ("FCEUX", "cmd"), ("Mednafen", "cmd"), ("Stella", "cmd"),
-    ("mGBA", "cmd"), ("DeSmuME", "none"), ("Mednafen Lynx", "none"),
-    ("DOSBox", "ini"), ("Hatari", "none"),
+    ("mGBA", "cmd"), ("DeSmuME", "cmd"), ("Mednafen Lynx", "cmd"),
+    ("DOSBox", "ini"), ("Hatari", "cmd"),
 ]
 EMU_EXT = [
     ("Mame", "space"), ("Raine", "-game"), ("Nebula", "-g"), ("Kem", "space"),
@@ -712,6 +712,217 @@ def build_documents():
     write_script("emus/skysim/skysim", SKYSIM_STUB)
 
 
+# --------------------------------------------------------------------------- option lists
+
+# What the options editor offers, per emulator: (section, option, settings...). Every
+# option and setting is taken from the emulator's own usage output or documentation as the
+# Debian 12 packages ship them (`mame -showusage`, the configuration file DOSBox 0.74-3
+# writes on its first start, `fceux --help`, `stella -help`, `mgba-qt --help`, `desmume
+# --help` (the GTK program the demo registers), `hatari --help`, Mednafen's HTML manuals
+# under /usr/share/doc/mednafen).
+#
+# Command-line emulators ("cmd") get an empty section, and every setting begins with its
+# own blank, because the editor appends settings to the command options as they are.
+# Boolean switches of the multi-arcade emulator are turned off with a "no" prefix.
+# DOSBox ("ini") reads a configuration file of [section] key=value lines: the section and
+# key are the file's own, the settings the values its comments list as possible.
+
+def _switch(name):
+    return [f" -{name}", f" -no{name}"]
+
+
+def _values(flag, values):
+    return [f"{flag}{v}" for v in values]
+
+
+MAME_OPTIONS = [
+    ("window", _switch("window")),
+    ("maximize", _switch("maximize")),
+    ("video", _values(" -video ", ["soft", "opengl", "bgfx", "accel", "none"])),
+    ("keepaspect", _switch("keepaspect")),
+    ("filter", _switch("filter")),
+    ("prescale", _values(" -prescale ", ["1", "2", "3", "4"])),
+    ("waitvsync", _switch("waitvsync")),
+    ("syncrefresh", _switch("syncrefresh")),
+    ("switchres", _switch("switchres")),
+    ("resolution", _values(" -resolution ", ["auto", "640x480", "800x600", "1024x768",
+                                             "1280x1024", "1920x1080"])),
+    ("effect", _values(" -effect ", ["none", "scanlines", "aperture", "aperture-grille",
+                                     "shadow-mask", "slot-mask"])),
+    ("bgfx_screen_chains", _values(" -bgfx_screen_chains ",
+                                   ["default", "hlsl", "crt-geom", "crt-geom-deluxe",
+                                    "lcd-grid", "Fighters"])),
+    ("sound", _values(" -sound ", ["sdl", "pulse", "portaudio", "none"])),
+    ("samplerate", _values(" -samplerate ", ["48000", "44100", "22050", "11025"])),
+    ("volume", _values(" -volume ", ["0", "-3", "-6", "-12", "-20", "-32"])),
+    ("samples", _switch("samples")),
+    ("throttle", _switch("throttle")),
+    ("autoframeskip", _switch("autoframeskip")),
+    ("frameskip", _values(" -frameskip ", ["0", "1", "2", "3", "4", "5"])),
+    ("speed", _values(" -speed ", ["1.0", "0.5", "0.75", "1.25", "1.5", "2.0"])),
+    ("skip_gameinfo", _switch("skip_gameinfo")),
+    ("ror", _switch("ror")),
+    ("rol", _switch("rol")),
+    ("autoror", _switch("autoror")),
+    ("flipx", _switch("flipx")),
+    ("flipy", _switch("flipy")),
+    ("brightness", _values(" -brightness ", ["1.0", "0.8", "1.2", "1.5"])),
+    ("gamma", _values(" -gamma ", ["1.0", "0.8", "1.2", "1.5"])),
+    ("mouse", _switch("mouse")),
+    ("joystick", _switch("joystick")),
+    ("cheat", _switch("cheat")),
+    ("autosave", _switch("autosave")),
+    ("confirm_quit", _switch("confirm_quit")),
+    ("ui", _values(" -ui ", ["cabinet", "simple"])),
+]
+
+DOSBOX_OPTIONS = [
+    ("sdl", "fullscreen", ["true", "false"]),
+    ("sdl", "fulldouble", ["true", "false"]),
+    ("sdl", "fullresolution", ["original", "desktop", "1024x768", "1280x1024"]),
+    ("sdl", "windowresolution", ["original", "640x480", "1024x768", "1280x960"]),
+    ("sdl", "output", ["surface", "overlay", "opengl", "openglnb"]),
+    ("sdl", "autolock", ["true", "false"]),
+    ("sdl", "waitonerror", ["true", "false"]),
+    ("dosbox", "machine", ["svga_s3", "vgaonly", "ega", "cga", "tandy", "pcjr", "hercules",
+                           "svga_et4000"]),
+    ("dosbox", "memsize", ["16", "4", "8", "32", "63"]),
+    ("render", "frameskip", ["0", "1", "2", "3"]),
+    ("render", "aspect", ["true", "false"]),
+    ("render", "scaler", ["none", "normal2x", "normal3x", "advmame2x", "advmame3x", "hq2x",
+                          "hq3x", "tv2x"]),
+    ("cpu", "core", ["auto", "dynamic", "normal", "simple"]),
+    ("cpu", "cputype", ["auto", "386", "386_slow", "486_slow", "pentium_slow",
+                        "386_prefetch"]),
+    ("cpu", "cycles", ["auto", "max", "fixed 3000", "fixed 10000", "fixed 20000",
+                       "fixed 40000"]),
+    ("mixer", "nosound", ["true", "false"]),
+    ("mixer", "rate", ["44100", "48000", "32000", "22050", "11025"]),
+    ("mixer", "blocksize", ["1024", "2048", "4096", "512"]),
+    ("midi", "mpu401", ["intelligent", "uart", "none"]),
+    ("sblaster", "sbtype", ["sb16", "sbpro2", "sbpro1", "sb2", "sb1", "gb", "none"]),
+    ("sblaster", "oplmode", ["auto", "cms", "opl2", "dualopl2", "opl3", "none"]),
+    ("gus", "gus", ["true", "false"]),
+    ("speaker", "pcspeaker", ["true", "false"]),
+    ("speaker", "tandy", ["auto", "on", "off"]),
+    ("joystick", "joysticktype", ["auto", "2axis", "4axis", "4axis_2", "fcs", "ch", "none"]),
+    ("dos", "xms", ["true", "false"]),
+    ("dos", "ems", ["true", "false"]),
+    ("dos", "umb", ["true", "false"]),
+]
+
+FCEUX_OPTIONS = [
+    ("fullscreen", _values(" --fullscreen ", ["1", "0"])),
+    ("xscale", _values(" --xscale ", ["1", "2", "3", "4"])),
+    ("yscale", _values(" --yscale ", ["1", "2", "3", "4"])),
+    ("autoscale", _values(" --autoscale ", ["1", "0"])),
+    ("keepratio", _values(" --keepratio ", ["1", "0"])),
+    ("special", _values(" --special ", ["1", "2", "3", "4"])),
+    ("noframe", _values(" --noframe ", ["1", "0"])),
+    ("sound", _values(" --sound ", ["1", "0"])),
+    ("soundq", _values(" --soundq ", ["0", "1", "2"])),
+    ("volume", _values(" --volume ", ["256", "192", "128", "64"])),
+    ("pal", _values(" --pal ", ["0", "1"])),
+    ("frameskip", _values(" --frameskip ", ["0", "1", "2"])),
+    ("gamegenie", _values(" --gamegenie ", ["0", "1"])),
+]
+
+STELLA_OPTIONS = [
+    ("fullscreen", _values(" -fullscreen ", ["1", "0"])),
+    ("video", _values(" -video ", ["opengl", "opengles2", "opengles", "software"])),
+    ("vsync", _values(" -vsync ", ["1", "0"])),
+    ("center", _values(" -center ", ["1", "0"])),
+    ("palette", _values(" -palette ", ["standard", "z26", "user", "custom"])),
+    ("tia.zoom", _values(" -tia.zoom ", ["2", "3", "4", "5"])),
+    ("tia.fs_stretch", _values(" -tia.fs_stretch ", ["1", "0"])),
+    ("tv.filter", _values(" -tv.filter ", ["0", "1", "2", "3", "4", "5"])),
+    ("tv.scanlines", _values(" -tv.scanlines ", ["0", "25", "50", "75"])),
+    ("audio.enabled", _values(" -audio.enabled ", ["1", "0"])),
+    ("audio.volume", _values(" -audio.volume ", ["100", "75", "50", "25"])),
+    ("speed", _values(" -speed ", ["1.0", "0.5", "2.0"])),
+]
+
+# Settings every Mednafen system shares, then the ones of each system's module.
+MEDNAFEN_COMMON = [
+    ("video.fs", _values(" -video.fs ", ["1", "0"])),
+    ("video.driver", _values(" -video.driver ", ["default", "opengl", "softfb"])),
+    ("video.glvsync", _values(" -video.glvsync ", ["1", "0"])),
+    ("video.deinterlacer", _values(" -video.deinterlacer ",
+                                   ["weave", "bob", "bob_offset", "blend", "blend_rg"])),
+    ("sound", _values(" -sound ", ["1", "0"])),
+    ("sound.volume", _values(" -sound.volume ", ["100", "75", "50", "25"])),
+    ("sound.rate", _values(" -sound.rate ", ["48000", "44100", "22050"])),
+    ("fps.autoenable", _values(" -fps.autoenable ", ["1", "0"])),
+]
+
+
+def _mednafen_system(sys_):
+    return [
+        (f"{sys_}.stretch", _values(f" -{sys_}.stretch ",
+                                    ["0", "full", "aspect", "aspect_int", "aspect_mult2"])),
+        (f"{sys_}.videoip", _values(f" -{sys_}.videoip ", ["0", "1", "x", "y"])),
+        (f"{sys_}.special", _values(f" -{sys_}.special ",
+                                    ["none", "hq2x", "hq3x", "hq4x", "scale2x", "scale3x",
+                                     "2xsai", "supereagle"])),
+        (f"{sys_}.shader", _values(f" -{sys_}.shader ",
+                                   ["none", "autoip", "autoipsharper", "scale2x", "sabr",
+                                    "ipsharper", "goat"])),
+    ]
+
+
+MEDNAFEN_OPTIONS = MEDNAFEN_COMMON + _mednafen_system("nes")
+MEDNAFEN_LYNX_OPTIONS = MEDNAFEN_COMMON + _mednafen_system("lynx")
+
+MGBA_OPTIONS = [
+    ("fullscreen", [" -f", " --fullscreen"]),
+    ("scale", [" -1", " -2", " -3", " -4", " -5", " -6"]),
+    ("frameskip", _values(" -s ", ["0", "1", "2", "3"])),
+]
+
+DESMUME_OPTIONS = [
+    ("disable-sound", [" --disable-sound", ""]),
+    ("disable-limiter", [" --disable-limiter", ""]),
+    ("spu-mode", _values(" --spu-mode=", ["0", "1"])),
+    ("advanced-timing", _values(" --advanced-timing=", ["1", "0"])),
+    ("3d-engine", _values(" --3d-engine=", ["1", "2", "0"])),
+    ("cpu-mode", _values(" --cpu-mode=", ["1", "0"])),
+    ("fwlang", _values(" --fwlang=", ["1", "0", "2", "3", "4", "5"])),
+]
+
+HATARI_OPTIONS = [
+    ("fullscreen", [" --fullscreen", " --window"]),
+    ("zoom", _values(" --zoom ", ["1", "2", "3"])),
+    ("borders", _values(" --borders ", ["true", "false"])),
+    ("statusbar", _values(" --statusbar ", ["true", "false"])),
+    ("monitor", _values(" --monitor ", ["rgb", "mono", "vga", "tv"])),
+    ("frameskips", _values(" --frameskips ", ["0", "1", "2", "5"])),
+    ("fast-forward", _values(" --fast-forward ", ["false", "true"])),
+]
+
+
+def option_records():
+    """The records of cfg/inikeys.dat: emulator, section, option and eight settings."""
+    cmd = [("Mame", MAME_OPTIONS), ("FCEUX", FCEUX_OPTIONS), ("Stella", STELLA_OPTIONS),
+           ("Mednafen", MEDNAFEN_OPTIONS), ("Mednafen Lynx", MEDNAFEN_LYNX_OPTIONS),
+           ("mGBA", MGBA_OPTIONS), ("DeSmuME", DESMUME_OPTIONS), ("Hatari", HATARI_OPTIONS)]
+    records = []
+    for emu, opts in cmd:
+        for option, settings in opts:
+            records.append((emu, "", option, settings))
+    for section, option, settings in DOSBOX_OPTIONS:
+        records.append(("DOSBox", section, option, settings))
+    out = []
+    for emu, section, option, settings in records:
+        if not 1 <= len(settings) <= 8:
+            raise SystemExit(f"{emu} {option}: {len(settings)} settings (1 to 8 fit a record)")
+        out.append([emu, section, option] + settings + [""] * (8 - len(settings)))
+    return out
+
+
+def build_option_lists():
+    write_list("cfg/inikeys.dat", option_records())
+
+
 # --------------------------------------------------------------------------- rom folders
 
 def nes_homebrew() -> bytes:
@@ -946,6 +1157,7 @@ def main() -> int:
     build_facts(cat)
     build_history()
     build_documents()
+    build_option_lists()
     build_roms(cat)
     build_pictures()
     build_skins()

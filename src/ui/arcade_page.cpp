@@ -67,6 +67,7 @@ void ArcadePage::bind() {
     connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
     connect(Command19, &QPushButton::clicked, this, [this] { openOtherEmulators(); });
     connect(Command2, &QPushButton::clicked, this, [this] { host_.screenShotsToggle(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { host_.openConfig(tab_.state().emulator); });
 }
 
 void ArcadePage::applyStartup(const app::StartupState& s) {

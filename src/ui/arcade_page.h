@@ -34,6 +34,8 @@ public:
     void panelWidened(bool widened);
     OtherWindow* otherWindow() const { return other_; }
     void closeOtherWindow();
+    // The raw text of List1's selection, empty when none.
+    std::string currentEntry() const;
 
 private:
     void build(QWidget* page);
@@ -41,7 +43,6 @@ private:
     void apply(const arcade::TabEffects& fx);
     void categoryChosen();
     void openOtherEmulators();
-    std::string currentEntry() const;
 
     MainWindow& host_;
     arcade::ArcadeTab tab_;

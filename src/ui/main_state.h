@@ -28,6 +28,7 @@ struct MainState {
     std::string defaultRomDir;     // Label41 (Console, Handhelds)
     std::string fullPathSetting;   // Label42 (Console, Handhelds)
     std::string simulatorFolder;   // Label49: for the simulator's manual
+    std::string configEmulator;    // Label21: the emulator the options editor configures
 
     // The folder (native) each tab's rom file list shows.
     std::map<launch::SystemTab, std::string> romFolder;

@@ -170,6 +170,7 @@ void MainWindow::mirror() {
     show("Label41", state_.defaultRomDir);
     show("Label42", state_.fullPathSetting);
     show("Label49", state_.simulatorFolder);
+    show("Label21", state_.configEmulator);
     const launch::LaunchLabels& l = state_.launch;
     showKept("txtvalue", l.folder);
     showKept("exe", l.executable);

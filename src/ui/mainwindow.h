@@ -94,6 +94,9 @@ public:
     void refreshAfterRegister();
     // The rom folder window `Romdirect` for `key` (an emulator name or "Screens").
     void openRomDirWindow(const std::string& key, const QString& caption, bool disableMain);
+    // "Config Emu" of any tab: the options editor for `emulator`, with the game selected in
+    // the Arcade(m) list (ui/mainwindow_config.cpp).
+    void openConfig(const std::string& emulator);
 
     // Windows the main window owns (created on first use; may be null before).
     HistoryWindow* historyWindow() const;

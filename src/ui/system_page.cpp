@@ -104,6 +104,7 @@ void SystemPage::bind() {
             if (!m.message.empty()) host_.prompter().inform(m.message);
         });
     if (screenShots_) connect(screenShots_, &QPushButton::clicked, this, [this] { host_.screenShotsToggle(); });
+    if (config_) connect(config_, &QPushButton::clicked, this, [this] { host_.openConfig(listText(emus_)); });
 }
 
 void SystemPage::applyStartup(const app::StartupState& s) {

@@ -1,0 +1,274 @@
+#include "options/editor.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/settings_store.h"
+#include "launch/gameini.h"
+#include "options/option_list.h"
+#include "platform/fs.h"
+
+namespace options {
+
+namespace fs = std::filesystem;
+
+Mode parseMode(const std::string& text) {
+    if (text == "cmd") return Mode::Cmd;
+    if (text == "ini") return Mode::Ini;
+    if (text == "ini2") return Mode::Ini2;
+    return Mode::Other;
+}
+
+std::string listMissingMessage() { return std::string("Option list Not Found: ") + kOptionList; }
+std::string noModeFileMessage(const std::string& mode) {
+    return "Options mode \"" + mode + "\" has no file to write to: nothing written";
+}
+std::string readOnlyMessage(const std::string& file) {
+    return "INI file is read-only, nothing written: " + file;
+}
+std::string notAFileMessage(const std::string& file) {
+    return "INI file is not an ordinary file, nothing written: " + file;
+}
+std::string writeFailedMessage(const std::string& file) {
+    return "INI file could not be written, nothing changed: " + file;
+}
+std::string iniMissingMessage(const std::string& file) {
+    return "INI file Not Found, no settings for This Game: " + file;
+}
+std::string perGameFailedMessage(const std::string& file) {
+    return "Could not make the file for This Game: " + file;
+}
+std::string commandSaveFailedMessage() {
+    return std::string("Could not save the command options in ") + core::kRegistry;
+}
+std::string commandTooLongMessage() {
+    return "Command options are longer than " + std::to_string(kCommandKept) +
+           " characters: the emulator gets only the first " + std::to_string(kCommandKept);
+}
+
+namespace {
+
+// A value the store can never have written: it refuses line breaks.
+constexpr const char* kAbsent = "\n";
+constexpr int kReadAll = 1 << 20;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+std::string trimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// The store reads back what it wrote: the one sure sign that a write happened.
+bool holds(const std::string& section, const std::string& key, const std::string& value,
+           const std::string& nativeFile) {
+    return core::SettingsStore::readNative(section, key, kAbsent, kReadAll, nativeFile).text ==
+           trimmed(value);
+}
+
+enum class FileKind { Missing, Regular, ReadOnly, Other };
+
+FileKind kindOf(const std::string& native) {
+    std::error_code ec;
+    fs::file_status st = fs::status(native, ec);  // follows links
+    if (ec || st.type() == fs::file_type::not_found) {
+        // A dangling link is there but names nothing: not a file to create through.
+        return fs::is_symlink(fs::symlink_status(native, ec)) ? FileKind::Other : FileKind::Missing;
+    }
+    if (st.type() != fs::file_type::regular) return FileKind::Other;
+    return platform::isReadOnly(native) ? FileKind::ReadOnly : FileKind::Regular;
+}
+
+// Where a write must go so that a link to the option file stays a link.
+std::string writeTarget(const std::string& native) {
+    std::error_code ec;
+    fs::path real = fs::canonical(native, ec);
+    return ec ? native : real.string();
+}
+
+}  // namespace
+
+std::string Editor::perGameFile() const {
+    return launch::gameIniFile(state_.emulator, state_.game);
+}
+
+Effects Editor::open(const std::string& emulator, const std::string& game) {
+    Effects fx;
+    state_ = EditorState{};
+    state_.game = game;
+    state_.thisGameEnabled = !game.empty();
+    state_.emulator = emulator;
+
+    core::SettingsStore store(*paths_);
+    state_.modeText = store.read("Emu_Con", emulator, "", 100, core::kMainIni);
+    state_.mode = parseMode(state_.modeText);
+    if (state_.mode == Mode::Cmd) {
+        state_.commandVisible = true;
+        state_.acceptCaption = "Add";
+        state_.backCaption = "O.K.";
+        state_.thisGameEnabled = false;
+    }
+
+    auto records = readOptions(*paths_, emulator);
+    if (records) state_.options = optionNames(*records);
+    else fx.messages.push_back(listMissingMessage());
+
+    if (state_.mode == Mode::Ini || state_.mode == Mode::Ini2) {
+        if (state_.mode == Mode::Ini2) state_.thisGameEnabled = false;
+        core::ReadResult ini = store.readCounted("Emu_INI", emulator, "", 100, core::kRegistry);
+        state_.iniFile = ini.text;
+        if (ini.count == 0) fx.messages.push_back(kTellIni);
+    }
+    return fx;
+}
+
+Effects Editor::optionChosen(const std::string& option) {
+    Effects fx;
+    state_.option = option;
+    state_.settingsEnabled = true;
+    state_.acceptEnabled = false;
+    auto records = readOptions(*paths_, state_.emulator);
+    if (!records) {
+        fx.messages.push_back(listMissingMessage());
+        return fx;
+    }
+    if (const OptionRecord* r = lastRecordFor(*records, option)) {
+        state_.settings = r->settings;
+        state_.section = r->section;
+        state_.setting = kSelect;
+    }
+    return fx;
+}
+
+Effects Editor::settingChosen(const std::string& setting) {
+    state_.setting = setting;
+    state_.acceptEnabled = true;
+    return {};
+}
+
+Effects Editor::accept() {
+    Effects fx;
+    if (!state_.acceptEnabled) return fx;
+    switch (state_.mode) {
+    case Mode::Cmd:
+        state_.commandText += state_.setting;
+        return fx;
+    case Mode::Other:
+        fx.messages.push_back(noModeFileMessage(state_.modeText));
+        return fx;
+    case Mode::Ini:
+        if (state_.thisGame) return writeKey(perGameFile(), state_.option, state_.setting, false);
+        return writeKey(state_.iniFile, state_.option, state_.setting, false);
+    case Mode::Ini2: {
+        fx = writeKey(state_.iniFile, state_.setting, "", !state_.ini2Started);
+        if (fx.messages.empty()) state_.ini2Started = true;
+        return fx;
+    }
+    }
+    return fx;
+}
+
+Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
+                         const std::string& value, bool startNew) {
+    Effects fx;
+    if (storedFile.empty()) {
+        fx.messages.push_back(kTellIni);
+        return fx;
+    }
+    const std::string native = paths_->native(storedFile);
+    if (native.empty()) {  // a drive letter the drive table does not know
+        fx.messages.push_back(writeFailedMessage(storedFile));
+        return fx;
+    }
+    FileKind kind = kindOf(native);
+    if (kind == FileKind::ReadOnly) {
+        fx.messages.push_back(readOnlyMessage(storedFile));
+        return fx;
+    }
+    if (kind == FileKind::Other) {
+        fx.messages.push_back(notAFileMessage(storedFile));
+        return fx;
+    }
+    const std::string target = kind == FileKind::Regular ? writeTarget(native) : native;
+    const std::string section = state_.section;
+
+    // "ini2": the file holds only what this opening accepts. The old content is kept aside
+    // until the new file holds the first key, so a failed write loses nothing.
+    std::string old;
+    bool hadOld = false;
+    if (startNew && kind == FileKind::Regular) {
+        hadOld = platform::readFile(target, old);
+        if (!hadOld || !platform::atomicWrite(target, "")) {
+            fx.messages.push_back(writeFailedMessage(storedFile));
+            return fx;
+        }
+    }
+    core::SettingsStore::writeNative(section, key, value, target);
+    if (!holds(section, key, value, target)) {
+        if (hadOld) platform::atomicWrite(target, old);
+        fx.messages.push_back(writeFailedMessage(storedFile));
+    }
+    return fx;
+}
+
+Effects Editor::thisGameClicked() {
+    Effects fx;
+    if (!state_.thisGameEnabled) return fx;
+    state_.thisGame = false;
+    const std::string perGame = perGameFile();
+    const std::string perGameNative = paths_->native(perGame);
+    switch (kindOf(perGameNative)) {
+    case FileKind::Regular:
+    case FileKind::ReadOnly:  // it keeps the choices made earlier; Accept says if read-only
+        state_.thisGame = true;
+        return fx;
+    case FileKind::Other:
+        fx.messages.push_back(notAFileMessage(perGame));
+        return fx;
+    case FileKind::Missing:
+        break;
+    }
+    if (state_.iniFile.empty()) {
+        fx.messages.push_back(kTellIni);
+        return fx;
+    }
+    const std::string source = paths_->native(state_.iniFile);
+    FileKind sourceKind = source.empty() ? FileKind::Missing : kindOf(source);
+    if (sourceKind != FileKind::Regular && sourceKind != FileKind::ReadOnly) {
+        fx.messages.push_back(iniMissingMessage(state_.iniFile));
+        return fx;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(perGameNative).parent_path(), ec);
+    if (!platform::copyFile(source, perGameNative)) {
+        fx.messages.push_back(perGameFailedMessage(perGame));
+        return fx;
+    }
+    // Without its backup the launch could not put the emulator's own file back after a game
+    // played with this one, so the two are made together or not at all.
+    const std::string backup = launch::gameIniBackup(state_.emulator);
+    if (!platform::copyFile(source, paths_->native(backup))) {
+        platform::removeFile(perGameNative);
+        fx.messages.push_back(perGameFailedMessage(backup));
+        return fx;
+    }
+    state_.thisGame = true;
+    return fx;
+}
+
+Effects Editor::finish() {
+    Effects fx;
+    fx.close = true;
+    if (state_.mode != Mode::Cmd) return fx;
+    core::SettingsStore store(*paths_);
+    store.write("Emu_Cmd", state_.emulator, state_.commandText, core::kRegistry);
+    const std::string native = paths_->native(core::kRegistry);
+    if (!holds("Emu_Cmd", state_.emulator, state_.commandText, native))
+        fx.messages.push_back(commandSaveFailedMessage());
+    else if (state_.commandText.size() > kCommandKept)
+        fx.messages.push_back(commandTooLongMessage());
+    return fx;
+}
+
+}  // namespace options

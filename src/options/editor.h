@@ -1,0 +1,122 @@
+#pragma once
+// The options editor (window `frmConfig`, "Config Emulator") as plain values and steps.
+//
+// An emulator's options mode (section `Emu_Con` of cfg\quirn.ini) decides where a choice
+// goes: "cmd" strings settings together into the command options (`Emu_Cmd` of
+// cfg\quirn2.ini, written by Finish); "ini" writes option = setting into the emulator's
+// option file (`Emu_INI`), or with "This Game" into the per-game copy that the arcade
+// launch swaps in; "ini2" builds the option file anew in each opening, each accepted
+// setting a key with an empty value.
+//
+// Decisions taken here, each with its message:
+//  - "ini2" discards the old option file at the first Accept of an opening, not at the
+//    opening, so leaving the editor without an Accept leaves the emulator's file as it was.
+//  - Accept with no option file known (none registered, or a mode other than the three)
+//    writes nothing and says why.
+//  - "This Game" needs the emulator's option file registered and present; the per-game file
+//    name is escaped by launch::gameIniFile so that the launch finds the same file.
+//  - An option file that is read-only, or is not an ordinary file (a folder, a FIFO), is
+//    left untouched. Writes keep every other byte and replace the file atomically; a file
+//    reached through a link is written where the link points, so the link stays.
+//
+// Binding, for the window: after every call show each message in order (OK box), then copy
+// state() into the controls; close the window when `close` is set (and enable the main
+// window on that and on every other way out).
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace options {
+
+inline constexpr const char* kTellIni = "Please Tell The QUIRN which INI file to use (setup)";
+inline constexpr const char* kOptionPrompt = "Option";    // Combo1 text before a choice
+inline constexpr const char* kSettingPrompt = "Setting";  // Combo2 text before a choice
+inline constexpr const char* kSelect = "Select";          // Combo2 text once it is filled
+
+enum class Mode { Cmd, Ini, Ini2, Other };
+Mode parseMode(const std::string& text);
+
+// Message texts of the cases the editor decides itself.
+std::string listMissingMessage();                        // cfg\inikeys.dat missing
+std::string noModeFileMessage(const std::string& mode);  // Accept in a mode without a file
+std::string readOnlyMessage(const std::string& file);
+std::string notAFileMessage(const std::string& file);
+std::string writeFailedMessage(const std::string& file);
+std::string iniMissingMessage(const std::string& file);  // "This Game": the file is gone
+std::string perGameFailedMessage(const std::string& file);
+std::string commandSaveFailedMessage();
+std::string commandTooLongMessage();
+
+// Command options longer than this are cut by the launchers' read (size 100).
+inline constexpr std::size_t kCommandKept = 99;
+
+struct EditorState {
+    std::string emulator;                   // Label1
+    std::string game;                       // Label5: the multi-arcade list's selection, raw
+    std::string modeText;                   // Label4
+    Mode mode = Mode::Other;
+    std::string iniFile;                    // Label3: stored path ("ini" and "ini2" only)
+    std::string section;                    // Label2: section of the option last chosen
+
+    std::vector<std::string> options;       // Combo1 items, sorted
+    std::string option = kOptionPrompt;     // Combo1 text
+    std::vector<std::string> settings;      // Combo2 items, in file order
+    std::string setting = kSettingPrompt;   // Combo2 text
+    bool settingsEnabled = false;           // Combo2
+    bool acceptEnabled = false;             // Command1
+    std::string acceptCaption = "Accept";   // Command1: "Add" in mode "cmd"
+    std::string backCaption = "Back";       // Command2: "O.K." in mode "cmd"
+
+    bool commandVisible = false;            // Text1 and Command3 ("Clear"), mode "cmd"
+    std::string commandText;                // Text1
+
+    bool thisGameEnabled = false;           // Option2 enabled
+    bool thisGame = false;                  // Option2 selected; else Option1 ("Default")
+
+    bool ini2Started = false;  // "ini2": the old file was replaced at this opening's first Accept
+};
+
+struct Effects {
+    std::vector<std::string> messages;
+    bool close = false;  // unload the window and enable the main window
+};
+
+class Editor {
+public:
+    explicit Editor(const platform::PathMap& paths) : paths_(&paths) {}
+
+    const EditorState& state() const { return state_; }
+
+    // Load: `emulator` to configure (the main window's Label21), `game` the text of the
+    // multi-arcade game list's selection (empty when none), whichever tab opened the editor.
+    Effects open(const std::string& emulator, const std::string& game);
+    // Combo1 picked.
+    Effects optionChosen(const std::string& option);
+    // Combo2 picked.
+    Effects settingChosen(const std::string& setting);
+    // Text1 changed by the user.
+    void commandEdited(const std::string& text) { state_.commandText = text; }
+    // Command3 "Clear".
+    void clearCommand() { state_.commandText.clear(); }
+    // Command1 "Accept" / "Add".
+    Effects accept();
+    // Option2 "This Game" clicked: makes the per-game file when it is new.
+    Effects thisGameClicked();
+    // Option1 "Default" clicked.
+    void defaultClicked() { state_.thisGame = false; }
+    // Command2 "Back" / "O.K.".
+    Effects finish();
+
+    // The per-game file of the current emulator and game (stored path).
+    std::string perGameFile() const;
+
+private:
+    Effects writeKey(const std::string& storedFile, const std::string& key,
+                     const std::string& value, bool startNew);
+
+    const platform::PathMap* paths_;
+    EditorState state_;
+};
+
+}  // namespace options
