@@ -31,6 +31,7 @@ std::vector<std::string> shippedDataCandidates() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::configureMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quirn");
 

@@ -280,3 +280,34 @@ TEST(BrowseRomFolder, SaveRegistersTheListsEmulatorAndTheNextChoiceUsesIt) {
 TEST(SortedForList, CaseBlindAndStable) {
     EXPECT_EQ(launch::sortedForList({"b", "B", "a", "C", "A"}), (Names{"a", "A", "b", "B", "C"}));
 }
+
+TEST(ChooseEmulator, ReadmeIsReadByTheChoiceItself) {
+    struct Row {
+        SystemTab tab;
+        bool option;
+        bool file;
+        bool shown;
+    } rows[] = {
+        {SystemTab::Console, true, true, true},     {SystemTab::Console, true, false, false},
+        {SystemTab::Console, false, true, false},   {SystemTab::Handhelds, true, true, true},
+        {SystemTab::Computers, true, true, true},   {SystemTab::Simulators, true, true, true},
+        {SystemTab::Simulators, false, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.tab) * 4 + row.option * 2 + row.file);
+        Install in;
+        in.dir.mkdir("emus/e");
+        if (row.file) in.dir.write("emus/e/readme.txt", "Read me first.\n");
+        in.dir.write("roms/e/a.rom", "x");
+        in.set(core::kRegistry, "Emu_Dirs", "E", in.storedDir("emus/e"));
+        in.set(core::kRegistry, "Emu_Exes", "E", "e");
+        in.set(core::kRegistry, "Emu_romdir", "E", in.stored("roms/e"));
+        const auto r = launch::chooseEmulator(row.tab, "E", row.option, "", in.store);
+        EXPECT_FALSE(r.failed);
+        ASSERT_EQ(r.readme.has_value(), row.shown);
+        if (row.shown) {
+            EXPECT_NE(r.readme->text.find("Read me first."), std::string::npos);
+            EXPECT_EQ(r.readme->name, "readme.txt");
+        }
+    }
+}

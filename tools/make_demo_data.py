@@ -301,10 +301,12 @@ def build_catalogs():
 # --------------------------------------------------------------------------- settings files
 
 REG_DEBIAN = [
-    # emulator, folder, executable (Debian 12 package locations)
+    # emulator, folder, executable: where each Debian 12 package installs its program (as
+    # its file list, `dpkg -L`, shows). The launcher starts the program from that folder
+    # and nowhere else, so a wrong folder here is a failed start.
     ("Mame", "C:\\usr\\games\\", "mame"),
     ("FCEUX", "C:\\usr\\games\\", "fceux"),
-    ("Stella", "C:\\usr\\games\\", "stella"),
+    ("Stella", "C:\\usr\\bin\\", "stella"),
     ("Mednafen", "C:\\usr\\games\\", "mednafen"),
     ("Mednafen Lynx", "C:\\usr\\games\\", "mednafen"),
     ("mGBA", "C:\\usr\\games\\", "mgba-qt"),
@@ -343,9 +345,11 @@ EMU_EXT = [
     ("Mame", "space"), ("Raine", "-game"), ("Nebula", "-g"), ("Kem", "space"),
     ("CPS2Mame", "space"), ("NeoMame", "space"), ("PinMame", "space"),
 ]
+# The consoles and handhelds run in their program folder (/usr/games, /usr/bin), where no
+# rom file lives: each is given the rom file with its folder.
 FULL_PATH = [
     ("FCEUX", "yes"), ("Mednafen", "yes"), ("Stella", "yes"), ("mGBA", "yes"),
-    ("DeSmuME", "yes"), ("Mednafen Lynx", "no"),
+    ("DeSmuME", "yes"), ("Mednafen Lynx", "yes"),
 ]
 
 
@@ -1082,6 +1086,52 @@ def build_skins():
             *out_spec(DATA / "skins" / "Carbon" / "all.jpg"))
 
 
+# --------------------------------------------------------------------------- game list scripts
+
+# "Update Games" runs cfg/gamelistbats/<emulator>.bat with /bin/sh in a private temporary
+# folder, with the emulator's folder as $1 (also QUIRN_EMU_DIR) and its program name as $2
+# (also QUIRN_EMU_EXE). A script leaves GameList.lst in its working folder and exits 0; any
+# other exit status leaves the launcher's game list as it was.
+LISTFULL_BAT = """#!/bin/sh
+# {emu}: makes the emulator print its full game list (set name, then the description in
+# double quotes, one set a line) into GameList.lst in the working folder.
+# $1 / QUIRN_EMU_DIR: the emulator's folder; $2 / QUIRN_EMU_EXE: its program name.
+dir=${{1:-$QUIRN_EMU_DIR}}
+exe=${{2:-${{QUIRN_EMU_EXE:-{exe}}}}}
+if [ ! -x "$dir/$exe" ]; then
+    echo "{emu}: no program $exe in $dir" >&2
+    exit 1
+fi
+# Written under another name first, so that a list cut short is never taken.
+"$dir/$exe" -listfull > GameList.lst.part || exit 1
+mv GameList.lst.part GameList.lst
+"""
+
+NO_LIST_BAT = """#!/bin/sh
+# {emu}: {why}
+# Exiting with a failure leaves the launcher's game list as it is.
+echo "{emu}: no game list option on Linux" >&2
+exit 1
+"""
+
+# (emulator, program name when none is registered, or None with the reason there is no list)
+GAMELIST_BATS = [
+    ("Mame", "mame", None),
+    ("MameCPS", "mamecps", None),
+    ("CPS2Mame", "cps2mame", None),
+    ("NeoMame", "neomame", None),
+    ("PinMame", "xpinmamed", None),
+    ("Raine", None, "its Linux build has no option that prints its game list in a form to read."),
+    ("Nebula", None, "it is a Windows program; it has no Linux build and no list option."),
+]
+
+
+def build_gamelist_bats():
+    for emu, exe, why in GAMELIST_BATS:
+        text = LISTFULL_BAT.format(emu=emu, exe=exe) if exe else NO_LIST_BAT.format(emu=emu, why=why)
+        write_script(f"cfg/gamelistbats/{emu}.bat", text)
+
+
 # --------------------------------------------------------------------------- intro
 
 def build_intro():
@@ -1162,6 +1212,7 @@ def main() -> int:
     build_pictures()
     build_skins()
     build_intro()
+    build_gamelist_bats()
 
     print("multigames.txt records by emulator:")
     for emu in MULTI_EMUS:

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "core/keys.h"
 #include "core/text.h"
 
 namespace app {
@@ -31,16 +32,16 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
         bool setup;  // also into the setup combo, and counted
     };
     const Step steps[] = {
-        {{"cfg\\computer\\computer.txt", 1}, 0, &s.computerSystems, false},
-        {{"cfg\\handheld\\handheld.txt", 1}, 0, &s.handheldSystems, false},
-        {{"cfg\\multiarc\\cat\\cats.txt", 1}, 0, &s.categories, false},
-        {{"cfg\\computer\\computeremus.txt", 2}, 1, nullptr, true},
-        {{"cfg\\multiarc\\multiarc.txt", 1}, 0, &s.arcadeEmus, true},
-        {{"cfg\\singlearc\\single.txt", 2}, 1, &s.singleArcadeEmus, true},
-        {{"cfg\\simulator\\sims.txt", 2}, 1, &s.simulators, true},
-        {{"cfg\\console\\console.txt", 1}, 0, &s.consoleSystems, false},
-        {{"cfg\\console\\consoleemus.txt", 2}, 1, nullptr, true},
-        {{"cfg\\handheld\\handheldemus.txt", 2}, 1, nullptr, true},
+        {{keys::kComputerSystems, 1}, 0, &s.computerSystems, false},
+        {{keys::kHandheldSystems, 1}, 0, &s.handheldSystems, false},
+        {{keys::kCategories, 1}, 0, &s.categories, false},
+        {{keys::kComputerEmus, 2}, 1, nullptr, true},
+        {{keys::kArcadeEmus, 1}, 0, &s.arcadeEmus, true},
+        {{keys::kSingleArcade, 2}, 1, &s.singleArcadeEmus, true},
+        {{keys::kSimulators, 2}, 1, &s.simulators, true},
+        {{keys::kConsoleSystems, 1}, 0, &s.consoleSystems, false},
+        {{keys::kConsoleEmus, 2}, 1, nullptr, true},
+        {{keys::kHandheldEmus, 2}, 1, nullptr, true},
     };
     for (const Step& step : steps) {
         bool ok = catalog.forEach(step.src.file, step.src.fields, [&](const core::Record& rec) {
@@ -63,12 +64,12 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
                        &s.arcadeEmus, &s.singleArcadeEmus, &s.simulators, &s.setupNames})
         core::sortNoCase(*list);
 
-    store.write("QUIRN", "DefaultDir", installFolderValue(store.paths()), core::kMainIni);
-    s.screens = store.read("QUIRN", "Screens", "screens", 50, core::kMainIni);
-    s.history = store.read("QUIRN", "History", "none", 10, core::kMainIni) == "yes";
-    s.faq = store.read("QUIRN", "FAQ", "none", 10, core::kMainIni) == "yes";
-    s.readme = store.read("QUIRN", "Readme", "none", 10, core::kMainIni) == "yes";
-    s.skin = store.read("QUIRN", "Skin", "None", 50, core::kMainIni);
+    store.write(keys::kQuirn, keys::kDefaultDir, installFolderValue(store.paths()), core::kMainIni);
+    s.screens = store.read(keys::kQuirn, keys::kScreens, "screens", 50, core::kMainIni);
+    s.history = store.read(keys::kQuirn, keys::kHistory, "none", 10, core::kMainIni) == "yes";
+    s.faq = store.read(keys::kQuirn, keys::kFaq, "none", 10, core::kMainIni) == "yes";
+    s.readme = store.read(keys::kQuirn, keys::kReadme, "none", 10, core::kMainIni) == "yes";
+    s.skin = store.read(keys::kQuirn, keys::kSkin, "None", 50, core::kMainIni);
     r.ok = true;
     return r;
 }

@@ -1,5 +1,6 @@
 #include "arcade/arcade_tab.h"
 
+#include "core/keys.h"
 #include "media/text.h"
 
 namespace arcade {
@@ -45,11 +46,11 @@ void ArcadeTab::emulatorStep(TabEffects& fx, bool readmeOn) {
     core::Catalog catalog(*paths_);
     bool failed = false;
 
-    state_.optionsMode = store.read("Emu_Con", emulator, "none", 50, core::kMainIni);
+    state_.optionsMode = store.read(keys::kEmuCon, emulator, "none", 50, core::kMainIni);
     state_.configEnabled = state_.optionsMode != "none";
 
-    const std::string folder = store.read("Emu_Dirs", emulator, "", 50, core::kRegistry);
-    const std::string exe = store.read("Emu_Exes", emulator, "", 50, core::kRegistry);
+    const std::string folder = store.read(keys::kEmuDirs, emulator, "", 50, core::kRegistry);
+    const std::string exe = store.read(keys::kEmuExes, emulator, "", 50, core::kRegistry);
     state_.exeText = folder;
 
     if (readmeOn && !folder.empty()) {

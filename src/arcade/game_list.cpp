@@ -21,6 +21,12 @@ std::optional<std::vector<std::string>> readCategory(const core::Catalog& catalo
     return names;
 }
 
+Entries failed() {
+    Entries e;
+    e.ok = false;
+    return e;
+}
+
 // Positions of each distinct name in the category's list, and the distinct names' slots.
 struct NameIndex {
     std::unordered_map<std::string_view, std::size_t> slot;  // name -> distinct slot
@@ -153,10 +159,7 @@ Entries categoryEntries(const core::Catalog& catalog, const std::string& categor
                         const Progress& progress) {
     Entries out;
     auto names = readCategory(catalog, category);
-    if (!names) {
-        out.ok = false;
-        return out;
-    }
+    if (!names) return failed();
     // An empty category never needs the game list, as with the plain method.
     if (names->empty()) return out;
     NameIndex ix = indexNames(*names);
@@ -171,10 +174,7 @@ Entries categoryEntriesNested(const core::Catalog& catalog, const std::string& c
                               const Progress& progress) {
     Entries out;
     auto names = readCategory(catalog, category);
-    if (!names) {
-        out.ok = false;
-        return out;
-    }
+    if (!names) return failed();
     for (const std::string& name : *names) {
         bool ok = catalog.forEach(kGameList, 3, [&](const core::Record& r) {
             if (r[0] == name) {

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "core/catalog.h"
+#include "core/keys.h"
 
 namespace arcade {
 
-inline constexpr const char* kGameList = "cfg\\multiarc\\multigames.txt";
-inline constexpr const char* kAvailableList = "cfg\\multiarc\\available.txt";
-inline constexpr const char* kCloneList = "cfg\\multiarc\\clones.txt";
-inline constexpr const char* kCategoryFolder = "cfg\\multiarc\\cat\\";
-inline constexpr const char* kListError = "Available.txt Not found Goto Setup";
-inline constexpr const char* kNotSetUp = "Please Use Setup to Find";
+inline constexpr const char* kGameList = keys::kGameList;
+inline constexpr const char* kAvailableList = keys::kAvailableList;
+inline constexpr const char* kCloneList = keys::kCloneList;
+inline constexpr const char* kCategoryFolder = keys::kCategoryFolder;
+inline constexpr const char* kListError = keys::kListError;
+inline constexpr const char* kNotSetUp = keys::kPleaseUseSetup;
 inline constexpr const char* kCategoryPrompt = "Category";
 
 // Called with the running number of entries added, after each one.

@@ -4,14 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "core/keys.h"
 #include "platform/paths.h"
 #include "launch/watch.h"
 #include "platform/process.h"
 
 namespace launch {
 
-inline constexpr const char* kNotFound = "Not Found Please Goto Setup";
-inline constexpr const char* kEmuNotFound = "Emu Not Found Please Goto Setup";
+inline constexpr const char* kNotFound = keys::kNotFound;
+inline constexpr const char* kEmuNotFound = keys::kEmuNotFound;
 
 // The launch values the window keeps in its hidden labels until the next launch, exactly as
 // read (trimmed). A value not read before the launch ended stays std::nullopt: the label

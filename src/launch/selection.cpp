@@ -1,5 +1,6 @@
 #include "launch/selection.h"
 
+#include "core/keys.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
 
     // Step 5: the options mode decides "Config Emu"; simulators have none.
     if (tab != SystemTab::Simulators) {
-        r.optionsMode = store.read("Emu_Con", name, "none", 50, core::kMainIni);
+        r.optionsMode = store.read(keys::kEmuCon, name, "none", 50, core::kMainIni);
         r.configEmu = *r.optionsMode != "none" ? ControlChange::Enable : ControlChange::Disable;
     }
 
@@ -89,7 +90,7 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     // default rom folder that is unset or gone leaves the list on the folder it showed,
     // re-read from disk.
     if (tab == SystemTab::Handhelds) {
-        const std::string romdir = store.read("Emu_romdir", name, "none", 50, core::kRegistry);
+        const std::string romdir = store.read(keys::kEmuRomdir, name, "none", 50, core::kRegistry);
         r.defaultRomDir = romdir;
         r.romListContents = romListAt(paths, romdir);
         if (!r.romListContents && !currentRomFolder.empty())
@@ -97,8 +98,8 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     }
 
     // Steps 6 to 8: the display line is the folder, then the folder and executable.
-    const std::string folder = store.read("Emu_Dirs", name, "", 50, core::kRegistry);
-    const std::string exe = store.read("Emu_Exes", name, "", 50, core::kRegistry);
+    const std::string folder = store.read(keys::kEmuDirs, name, "", 50, core::kRegistry);
+    const std::string exe = store.read(keys::kEmuExes, name, "", 50, core::kRegistry);
     r.displayLine = folder;
 
     auto fail = [&]() {
@@ -125,13 +126,13 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     r.displayLine = line;
 
     if (tab == SystemTab::Console) {
-        const std::string romdir = store.read("Emu_romdir", name, "none", 50, core::kRegistry);
+        const std::string romdir = store.read(keys::kEmuRomdir, name, "none", 50, core::kRegistry);
         r.defaultRomDir = romdir;
         r.romListContents = romListAt(paths, romdir);
         if (!r.romListContents) return fail();
     }
     if (tab == SystemTab::Console || tab == SystemTab::Handhelds)
-        r.fullPathSetting = store.read("PATH", name, "none", 50, core::kMainIni);
+        r.fullPathSetting = store.read(keys::kPath, name, "none", 50, core::kMainIni);
     if (tab == SystemTab::Console || tab == SystemTab::Simulators) r.setupComboText = name;
     return r;
 }
@@ -150,19 +151,19 @@ SingleArcadeChosen chooseSingleArcade(const std::string& listText,
     r.run = ControlChange::Enable;
 
     // The emulator's one game; the last record for it wins.
-    catalog.forEach("cfg\\singlearc\\single.txt", 2, [&](const core::Record& rec) {
+    catalog.forEach(keys::kSingleArcade, 2, [&](const core::Record& rec) {
         if (rec[1] == name) r.romSet = rec[0];
     });
 
-    const std::string folder = store.read("Emu_Dirs", name, "", 50, core::kRegistry);
-    const std::string exe = store.read("Emu_Exes", name, "", 50, core::kRegistry);
+    const std::string folder = store.read(keys::kEmuDirs, name, "", 50, core::kRegistry);
+    const std::string exe = store.read(keys::kEmuExes, name, "", 50, core::kRegistry);
     r.displayLine = folder + exe;
     if (r.displayLine.empty()) {
         r.displayLine = kPleaseUseSetup;
         r.run = ControlChange::Disable;
     }
 
-    catalog.forEach("cfg\\multiarc\\clones.txt", 2, [&](const core::Record& rec) {
+    catalog.forEach(keys::kCloneList, 2, [&](const core::Record& rec) {
         if (rec[0] == r.romSet) r.parentRomSet = rec[1];
     });
     return r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/catalog.h"
+#include "core/keys.h"
 #include "core/settings_store.h"
 #include "launch/system_tabs.h"
 #include "media/documents.h"
@@ -19,7 +20,7 @@ namespace launch {
 
 using setup::ControlChange;
 
-inline constexpr const char* kPleaseUseSetup = "Please Use Setup to Find";
+inline constexpr const char* kPleaseUseSetup = keys::kPleaseUseSetup;
 
 // Sorted as every list and combo of the main window shows its items: alphabetically without
 // regard to case, equal texts kept in file order.

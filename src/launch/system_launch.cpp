@@ -1,5 +1,6 @@
 #include "launch/system_launch.h"
 
+#include "core/keys.h"
 #include "launch/names.h"
 #include "platform/fs.h"
 
@@ -19,18 +20,18 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
 
     // An unregistered emulator reads the settings file's own name as folder and executable:
     // a file, not a folder or a program, so the start fails below and says so.
-    const std::string folder = store.read("Emu_Dirs", name,
+    const std::string folder = store.read(keys::kEmuDirs, name,
                                           tab == SystemTab::ArcadeSingle ? "" : core::kMainIni,
                                           size, core::kRegistry);
-    const std::string exe = store.read("Emu_Exes", name, core::kMainIni, size, core::kRegistry);
+    const std::string exe = store.read(keys::kEmuExes, name, core::kMainIni, size, core::kRegistry);
     const std::string install =
-        store.read("QUIRN", "DefaultDir", core::kMainIni, size, core::kMainIni);
+        store.read(keys::kQuirn, keys::kDefaultDir, core::kMainIni, size, core::kMainIni);
     r.labels.folder = folder;
     r.labels.executable = exe;
     r.labels.installDir = install;
     std::string options;
     if (!sim) {
-        options = store.read("Emu_Cmd", name, "", 100, core::kRegistry);
+        options = store.read(keys::kEmuCmd, name, "", 100, core::kRegistry);
         r.labels.options = options;
     }
 

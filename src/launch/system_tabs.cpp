@@ -1,4 +1,5 @@
 #include "launch/system_tabs.h"
+#include "core/keys.h"
 
 namespace launch {
 
@@ -20,21 +21,21 @@ constexpr SystemTabInfo kTabs[] = {
      .run = "Command5", .runCaption = "Run Sim", .runTip = "Runs the Simulator.",
      .manual = "Command24", .doubleClickRuns = true},
     {.tab = SystemTab::Console, .page = 5, .caption = "Console",
-     .emulatorCatalog = "cfg\\console\\consoleemus.txt", .windowState = WS::Maximized,
+     .emulatorCatalog = keys::kConsoleEmus, .windowState = WS::Maximized,
      .frame = "Frame6", .image = "Image8", .systemCombo = "Combo3", .systemPrompt = "Select System",
      .systemTip = "Select Console System To See a List of Emus",
      .emuList = "List3", .emuListTip = "Emus For The Selected System",
      .romList = "File1", .romCaption = "Label40", .exeCaption = "Label22", .display = "Label23",
      .run = "Command8", .config = "Command7", .browse = "Command17", .doubleClickRuns = true},
     {.tab = SystemTab::Handhelds, .page = 2, .caption = "Handhelds",
-     .emulatorCatalog = "cfg\\handheld\\handheldemus.txt", .windowState = WS::Maximized,
+     .emulatorCatalog = keys::kHandheldEmus, .windowState = WS::Maximized,
      .frame = "Frame7", .image = "Image11", .systemCombo = "Combo5", .systemPrompt = "Select Handheld",
      .systemTip = "Select Handheld System To See a List of Emus",
      .emuList = "List5", .emuListTip = "Emus For The Selected System",
      .romList = "File2", .romCaption = "Label50", .exeCaption = "Label33", .display = "Label34",
      .run = "Command13", .config = "Command14", .browse = "Command26"},
     {.tab = SystemTab::Computers, .page = 6, .caption = "Computers",
-     .emulatorCatalog = "cfg\\computer\\computeremus.txt", .windowState = WS::Normal,
+     .emulatorCatalog = keys::kComputerEmus, .windowState = WS::Normal,
      .frame = "Frame8", .image = "Image10", .systemCombo = "Combo6", .systemPrompt = "Select Computer",
      .systemTip = "Select Computer System To See a List of Emus",
      .emuList = "List6", .emuListTip = "Emus For The Selected System",

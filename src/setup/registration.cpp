@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/keys.h"
 #include "platform/fs.h"
 
 namespace setup {
@@ -29,7 +30,7 @@ SetupChoice chooseSetupEmulator(const std::string& comboText, const core::Settin
     r.stopped = false;
     // Any mode other than "ini" and "ini2" counts as no option file; a missing key reads as
     // the file name default, which is neither.
-    r.optionsMode = store.read("Emu_Con", comboText, core::kMainIni, 50, core::kMainIni);
+    r.optionsMode = store.read(keys::kEmuCon, comboText, core::kMainIni, 50, core::kMainIni);
     r.exeBrowse = ControlChange::Enable;
     r.romDirBrowse = ControlChange::Enable;
     if (r.optionsMode == "ini" || r.optionsMode == "ini2") r.iniBrowse = ControlChange::Enable;
@@ -56,8 +57,8 @@ RegisterExecutableResult registerExecutable(const core::SettingsStore& store,
     // readers join with the executable name as they always have.
     r.dirsValue = folder + "\\";
     r.exesValue = fileName;
-    store.write("Emu_Dirs", emulator, r.dirsValue, core::kRegistry);
-    store.write("Emu_Exes", emulator, r.exesValue, core::kRegistry);
+    store.write(keys::kEmuDirs, emulator, r.dirsValue, core::kRegistry);
+    store.write(keys::kEmuExes, emulator, r.exesValue, core::kRegistry);
     r.written = true;
     r.refreshTabs = true;
     return r;
@@ -73,7 +74,7 @@ RegisterOptionFileResult registerOptionFile(const core::SettingsStore& store,
     const std::string folder = storedFolder(paths, nativeFolder);
     if (folder.empty()) return r;
     r.value = folder + "\\" + fileName;
-    store.write("Emu_INI", emulator, r.value, core::kRegistry);
+    store.write(keys::kEmuIni, emulator, r.value, core::kRegistry);
     r.written = true;
     return r;
 }
@@ -91,9 +92,9 @@ RegisterFolderResult registerFolder(const core::SettingsStore& store,
     // happened to hold that text.
     if (folderKey == kScreensKey) {
         r.screens = true;
-        store.write("QUIRN", "Screens", r.value, core::kMainIni);
+        store.write(keys::kQuirn, keys::kScreens, r.value, core::kMainIni);
     } else {
-        store.write("Emu_romdir", folderKey, r.value, core::kRegistry);
+        store.write(keys::kEmuRomdir, folderKey, r.value, core::kRegistry);
     }
     r.written = true;
     return r;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "core/settings_store.h"
 #include "platform/paths.h"
 #include "setup/control_change.h"
@@ -17,7 +18,7 @@
 namespace setup {
 
 inline constexpr const char* kSetupPlaceholder = "Select emu or simulator to setup";
-inline constexpr const char* kScreensKey = "Screens";
+inline constexpr const char* kScreensKey = keys::kScreens;
 inline constexpr const char* kRomDirectoryCaption = "Rom Directory";
 inline constexpr const char* kScreenDirectoryCaption = "Screen Directory";
 

@@ -6,8 +6,10 @@
 #include "platform/clock.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
+#include "ui/game_list_model.h"
 #include "ui/mainwindow.h"
 #include "ui/picture_panel.h"
+#include "ui/setup_tools.h"
 #include "ui/util.h"
 #include "ui/windows.h"
 
@@ -34,7 +36,15 @@ void ArcadePage::build(QWidget* page) {
     Text1->setGeometry(px(290), px(32), px(64), px(22));
     Text1->setAlignment(Qt::AlignRight);
     Text1->setReadOnly(true);
-    List1 = list(f, "List1", 6, 58, 348, 150, "Games Emulated by selected emu.");
+    List1 = new QListView(f);
+    List1->setObjectName("List1");
+    List1->setGeometry(px(6), px(58), px(348), px(150));
+    List1->setToolTip("Games Emulated by selected emu.");
+    // Every row has the same height: the view lays out 45,000 rows without measuring them.
+    List1->setUniformItemSizes(true);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    games_ = new GameListModel(List1);
+    List1->setModel(games_);
     label(f, "Label13", "Rom Name:", 6, 214, 72, 16);
     Label11 = label(f, "Label11", "", 80, 214, 120, 16);
     label(f, "Label17", "Emu EXE:", 6, 234, 66, 16);
@@ -61,8 +71,12 @@ void ArcadePage::bind() {
     connect(Check2, &QPushButton::toggled, this,
             [this](bool on) { apply(tab_.availableClicked(on, host_.state().readme)); });
     connect(Combo4, &QComboBox::activated, this, [this] { categoryChosen(); });
+    connect(Command10, &QPushButton::clicked, this, [this] {
+        setupTools(host_).romDirsDone();  // then the "Available" step, also after No
+        apply(tab_.availableClicked(Check2->isChecked(), host_.state().readme));
+    });
     onPick(List1, [this] { gameSelected(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { launch(); });
+    connect(List1, &QListView::doubleClicked, this, [this] { launch(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
     connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
     connect(Command19, &QPushButton::clicked, this, [this] { openOtherEmulators(); });
@@ -75,7 +89,7 @@ void ArcadePage::applyStartup(const app::StartupState& s) {
     fillCombo(Combo4, s.categories);
 }
 
-std::string ArcadePage::currentEntry() const { return listText(List1); }
+std::string ArcadePage::currentEntry() const { return games_->entry(List1->currentIndex().row()); }
 
 void ArcadePage::apply(const arcade::TabEffects& fx) {
     if (fx.clearPictures) host_.pictures().clearAll();
@@ -96,7 +110,7 @@ void ArcadePage::apply(const arcade::TabEffects& fx) {
     }
     Command10->setVisible(s.updateVisible);
     setComboRaw(Combo4, s.category);
-    if (fx.listChanged) fillList(List1, s.entries);
+    if (fx.listChanged) games_->reset(&s.entries);
     Text1->setText(toQ(s.count));
     Label18->setText(toQ(s.exeText));
     Command4->setEnabled(s.configEnabled);

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +19,7 @@ namespace ui {
 
 class MainWindow;
 class OtherWindow;
+class GameListModel;
 
 class ArcadePage : public QObject {
     Q_OBJECT
@@ -53,7 +54,8 @@ private:
     QPushButton* Check2 = nullptr;
     QPushButton* Command10 = nullptr;
     QLineEdit* Text1 = nullptr;
-    QListWidget* List1 = nullptr;
+    QListView* List1 = nullptr;
+    GameListModel* games_ = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Label18 = nullptr;
     QLabel* Label52 = nullptr;

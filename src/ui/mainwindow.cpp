@@ -155,29 +155,27 @@ void MainWindow::applyStartup(const app::StartupState& s) {
 }
 
 void MainWindow::mirror() {
+    // Each label and the value it mirrors.
+    static constexpr std::pair<const char*, std::string MainState::*> kValues[] = {
+        {"Label37", &MainState::screens},       {"Label47", &MainState::skin},
+        {"Label11", &MainState::romSet},        {"Label36", &MainState::parent},
+        {"Label16", &MainState::optionsMode},   {"Label3", &MainState::setupOptionsMode},
+        {"Label41", &MainState::defaultRomDir}, {"Label42", &MainState::fullPathSetting},
+        {"Label49", &MainState::simulatorFolder}, {"Label21", &MainState::configEmulator},
+    };
+    // A launch's values: a label keeps its text until a launch reads its value.
+    using Kept = std::optional<std::string> launch::LaunchLabels::*;
+    static constexpr std::pair<const char*, Kept> kLaunchValues[] = {
+        {"txtvalue", &launch::LaunchLabels::folder},   {"exe", &launch::LaunchLabels::executable},
+        {"defaultdir", &launch::LaunchLabels::installDir}, {"Label15", &launch::LaunchLabels::options},
+        {"lblext", &launch::LaunchLabels::gameSwitch}, {"Label44", &launch::LaunchLabels::romDir},
+    };
     auto show = [this](const char* name, const std::string& value) {
         if (auto* l = findChild<QLabel*>(name)) l->setText(toQ(value));
     };
-    auto showKept = [&](const char* name, const std::optional<std::string>& value) {
-        if (value) show(name, *value);
-    };
-    show("Label37", state_.screens);
-    show("Label47", state_.skin);
-    show("Label11", state_.romSet);
-    show("Label36", state_.parent);
-    show("Label16", state_.optionsMode);
-    show("Label3", state_.setupOptionsMode);
-    show("Label41", state_.defaultRomDir);
-    show("Label42", state_.fullPathSetting);
-    show("Label49", state_.simulatorFolder);
-    show("Label21", state_.configEmulator);
-    const launch::LaunchLabels& l = state_.launch;
-    showKept("txtvalue", l.folder);
-    showKept("exe", l.executable);
-    showKept("defaultdir", l.installDir);
-    showKept("Label15", l.options);
-    showKept("lblext", l.gameSwitch);
-    showKept("Label44", l.romDir);
+    for (const auto& [name, field] : kValues) show(name, state_.*field);
+    for (const auto& [name, field] : kLaunchValues)
+        if (const auto& v = state_.launch.*field) show(name, *v);
 }
 
 void MainWindow::skin() {

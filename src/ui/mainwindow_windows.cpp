@@ -109,12 +109,12 @@ void MainWindow::refreshAfterRegister() {
 
 void MainWindow::openRomDirWindow(const std::string& key, const QString& caption, bool disableMain) {
     if (romDir_) romDir_->close();
-    auto* w = own(new RomDirWindow(paths_.drives(), QString::fromStdString(paths_.installDir())));
+    auto* w = own(new RomDirWindow(paths_.drives(), paths_.installDir()));
     romDir_ = w;
     w->setWindowTitle(caption);
     w->setFolderKey(key);
-    connect(w, &RomDirWindow::saved, this, [this, w](const QString& folder) {
-        setup::RegisterFolderResult r = setup::registerFolder(store_, paths_, w->folderKey(), fromQ(folder));
+    connect(w, &RomDirWindow::saved, this, [this, w](const QByteArray& folder) {
+        setup::RegisterFolderResult r = setup::registerFolder(store_, paths_, w->folderKey(), folder.toStdString());
         if (r.written || !r.romListFolder.empty()) {
             // Both rom file lists follow the folder just saved.
             for (launch::SystemTab tab : {launch::SystemTab::Console, launch::SystemTab::Handhelds}) {

@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const QString& folder) {
+void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const std::string& f) {
     QSignalBlocker block(combo);
     combo->clear();
     int pick = 0;
@@ -22,7 +22,6 @@ void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const QStr
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const auto& e = entries[static_cast<std::size_t>(i)];
         combo->addItem(toQ(e.text));
-        std::string f = fromQ(folder);
         bool under = e.root == "/" || f == e.root || f.rfind(e.root + "/", 0) == 0;
         if (under && e.root.size() >= best) {
             best = e.root.size();
@@ -37,53 +36,51 @@ void centre(QWidget* w) {
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
 
-QString parentOf(const QString& folder) {
+std::string parentOf(const std::string& folder) {
     if (folder == "/") return folder;
-    int slash = folder.lastIndexOf('/');
-    return slash <= 0 ? QString("/") : folder.left(slash);
+    const auto slash = folder.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : folder.substr(0, slash);
+}
+
+QListWidgetItem* rawItem(QListWidget* list, const QString& text, const std::string& raw) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setData(kRawRole, QByteArray::fromStdString(raw));
+    return item;
 }
 
 }  // namespace
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        QString name = item->data(Qt::UserRole).toString();
-        setPath(name == ".." ? parentOf(path_) : (path_ == "/" ? "/" + name : path_ + "/" + name));
+        const std::string name = itemText(item);
+        if (name == ".") return;
+        setPath(name == ".." ? parentOf(path_) : platform::joinPath(path_, name));
     });
 }
 
-void FolderList::setPath(const QString& folder) {
+void FolderList::setPath(const std::string& folder) {
     path_ = folder;
     clear();
-    auto* here = new QListWidgetItem(QString("[%1]").arg(folder), this);
-    here->setData(Qt::UserRole, ".");
-    here->setFlags(Qt::ItemIsEnabled);
-    if (folder != "/") {
-        auto* up = new QListWidgetItem("[..]", this);
-        up->setData(Qt::UserRole, "..");
-    }
-    for (const auto& d : platform::listDirs(fromQ(folder))) {
-        auto* item = new QListWidgetItem(toQ(d), this);
-        item->setData(Qt::UserRole, QString::fromStdString(d));
-    }
-    emit pathChanged(path_);
+    rawItem(this, QString("[%1]").arg(toQ(folder)), ".")->setFlags(Qt::ItemIsEnabled);
+    if (folder != "/") rawItem(this, "[..]", "..");
+    for (const auto& d : platform::listDirs(folder)) rawItem(this, toQ(d), d);
+    emit pathChanged();
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {}
 
-void FileList::setPath(const QString& folder) {
+void FileList::setPath(const std::string& folder) {
     path_ = folder;
-    clear();
-    for (const auto& f : platform::listFiles(fromQ(folder))) addItem(toQ(f));
+    fillList(this, platform::listFiles(folder));
 }
 
-QString FileList::selectedName() const {
+std::string FileList::selectedName() const {
     auto* item = currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return item && item->isSelected() ? itemText(item) : std::string();
 }
 
 PickerWindow::PickerWindow(const char* name, const QString& caption, const platform::DriveTable& drives,
-                           const QString& startFolder, core::Prompter& prompter, bool executablePicker)
+                           const std::string& startFolder, core::Prompter& prompter, bool executablePicker)
     : SubWindow(name, caption, QSize(twips(6300), twips(4600))),
       drives_(drives),
       prompter_(prompter),
@@ -104,18 +101,20 @@ PickerWindow::PickerWindow(const char* name, const QString& caption, const platf
     Command1->setObjectName("Command1");
     Command1->setGeometry(width() - 88, height() - 34, 80, 26);
 
-    connect(Dir1, &FolderList::pathChanged, File1, &FileList::setPath);
+    connect(Dir1, &FolderList::pathChanged, File1, [this] { File1->setPath(Dir1->path()); });
     connect(Drive1, &QComboBox::activated, this, [this] {
         auto pick = setup::chooseDrive(drives_, fromQ(Drive1->currentText()),
                                        executablePicker_ ? setup::Picker::Executable : setup::Picker::OptionFile);
         if (pick.ok) {
-            Dir1->setPath(QString::fromStdString(pick.folder));
+            Dir1->setPath(pick.folder);
         } else {
             if (!pick.message.empty()) prompter_.inform(pick.message);
             fillDrives(Drive1, drives_, Dir1->path());
         }
     });
-    auto accept = [this] { emit accepted(File1->path(), File1->selectedName()); };
+    auto accept = [this] {
+        emit accepted(QByteArray::fromStdString(File1->path()), QByteArray::fromStdString(File1->selectedName()));
+    };
     connect(Command1, &QPushButton::clicked, this, accept);
     connect(File1, &QListWidget::itemDoubleClicked, this, accept);
     Dir1->setPath(startFolder);
@@ -123,7 +122,7 @@ PickerWindow::PickerWindow(const char* name, const QString& caption, const platf
     centre(this);
 }
 
-RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const QString& startFolder)
+RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const std::string& startFolder)
     : SubWindow("Romdirect", "Rom Directory", QSize(twips(4600), twips(5000))), drives_(drives) {
     setAttribute(Qt::WA_DeleteOnClose);
     Label1 = new QLabel(this);
@@ -141,10 +140,10 @@ RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const QString& st
     Command2->setGeometry(width() - 88, height() - 36, 80, 28);
     connect(Drive1, &QComboBox::activated, this, [this] {
         auto pick = setup::chooseDrive(drives_, fromQ(Drive1->currentText()), setup::Picker::RomFolder);
-        if (pick.ok) Dir1->setPath(QString::fromStdString(pick.folder));
+        if (pick.ok) Dir1->setPath(pick.folder);
         else fillDrives(Drive1, drives_, Dir1->path());
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { emit saved(Dir1->path()); });
+    connect(Command2, &QPushButton::clicked, this, [this] { emit saved(QByteArray::fromStdString(Dir1->path())); });
     Dir1->setPath(startFolder);
     fillDrives(Drive1, drives_, startFolder);
     centre(this);

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
+#include <string>
 
 #include "core/prompter.h"
 #include "platform/paths.h"
@@ -15,31 +16,32 @@
 namespace ui {
 
 // A folder list: the folder it shows, "[..]" to go up, and its sub-folders; a double-click
-// (or Enter) opens the folder under the cursor.
+// (or Enter) opens the folder under the cursor. Folder names keep their bytes: a name that
+// is not UTF-8 is shown as Windows-1252 and opened by its own bytes.
 class FolderList : public QListWidget {
     Q_OBJECT
 public:
     explicit FolderList(QWidget* parent = nullptr);
-    const QString& path() const { return path_; }  // native
-    void setPath(const QString& nativeFolder);
+    const std::string& path() const { return path_; }  // native
+    void setPath(const std::string& nativeFolder);
 signals:
-    void pathChanged(const QString& nativeFolder);
+    void pathChanged();
 
 private:
-    QString path_;
+    std::string path_;
 };
 
-// A file list: the ordinary, non-hidden files of a folder.
+// A file list: the ordinary, non-hidden files of a folder, names kept as bytes.
 class FileList : public QListWidget {
     Q_OBJECT
 public:
     explicit FileList(QWidget* parent = nullptr);
-    const QString& path() const { return path_; }
-    void setPath(const QString& nativeFolder);
-    QString selectedName() const;  // empty when none
+    const std::string& path() const { return path_; }
+    void setPath(const std::string& nativeFolder);
+    std::string selectedName() const;  // empty when none
 
 private:
-    QString path_;
+    std::string path_;
 };
 
 // `emudir` and `frmINI`: OK hides the window (it keeps its folder for the next opening).
@@ -47,13 +49,14 @@ class PickerWindow : public SubWindow {
     Q_OBJECT
 public:
     PickerWindow(const char* name, const QString& caption, const platform::DriveTable& drives,
-                 const QString& startFolder, core::Prompter& prompter, bool executablePicker);
+                 const std::string& startFolder, core::Prompter& prompter, bool executablePicker);
     QComboBox* Drive1{};
     FolderList* Dir1{};
     FileList* File1{};
     QPushButton* Command1{};
 signals:
-    void accepted(const QString& folder, const QString& fileName);
+    // The native folder and the selected file name (empty when none), as bytes.
+    void accepted(const QByteArray& folder, const QByteArray& fileName);
 
 private:
     const platform::DriveTable& drives_;
@@ -65,7 +68,7 @@ private:
 class RomDirWindow : public SubWindow {
     Q_OBJECT
 public:
-    RomDirWindow(const platform::DriveTable& drives, const QString& startFolder);
+    RomDirWindow(const platform::DriveTable& drives, const std::string& startFolder);
     QLabel* Label1{};  // shows the folder key
     QComboBox* Drive1{};
     FolderList* Dir1{};
@@ -74,7 +77,7 @@ public:
     void setFolderKey(const std::string& key);
     const std::string& folderKey() const { return folderKey_; }
 signals:
-    void saved(const QString& nativeFolder);
+    void saved(const QByteArray& nativeFolder);
 
 private:
     const platform::DriveTable& drives_;

@@ -10,6 +10,9 @@
 #include "ui/controls.h"
 #include "ui/mainwindow.h"
 #include "ui/pickers.h"
+#include "ui/searchemu.h"
+#include "ui/skins_window.h"
+#include "ui/setup_tools.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -34,9 +37,10 @@ void SetupPage::build(QWidget* page) {
     ui::button(box, "Command3", "Browse", 190, 18, 70, 22, kBrowseColour)->setEnabled(false);
     ui::button(box, "Command6", "Browse", 190, 44, 70, 22, kBrowseColour)->setEnabled(false);
     ui::button(box, "Command18", "Browse", 190, 70, 70, 22, kBrowseColour)->setEnabled(false);
-    ui::button(box, "Command23", "Auto Search", 8, 100, 100, 24, kViewColour);
+    ui::button(box, "Command23", "Auto Search", 8, 100, 100, 24, kViewColour, "Auto Search a hard drive for emus.");
     ui::button(box, "Command25", "Update Games", 116, 100, 100, 24, kConfigColour)->setEnabled(false);
-    ui::button(box, "Command9", " Rom Dirs", 224, 100, 100, 24, kViewColour);
+    ui::button(box, "Command9", " Rom Dirs", 224, 100, 100, 24, kViewColour,
+               "Set up Rom Directories you want The QUIRN to search.");
     Check3 = toggle(f, "Check3", "History Box", 6, 176, 110, 24);
     Check4 = toggle(f, "Check4", "Game FAQ", 124, 176, 110, 24);
     Check5 = toggle(f, "Check5", "Readme.txt", 242, 176, 110, 24);
@@ -67,6 +71,10 @@ void SetupPage::bind() {
             [this] { host_.openRomDirWindow(emulator(), setup::kRomDirectoryCaption, true); });
     connect(button("Command21"), &QPushButton::clicked, this,
             [this] { host_.openRomDirWindow(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
+    connect(button("Command23"), &QPushButton::clicked, this, [this] { openEmuSearch(host_); });
+    connect(button("Command22"), &QPushButton::clicked, this, [this] { openSkinChooser(host_); });
+    connect(button("Command9"), &QPushButton::clicked, this, [this] { setupTools(host_).openRomDirs(); });
+    connect(button("Command25"), &QPushButton::clicked, this, [this] { setupTools(host_).updateGames(emulator()); });
 }
 
 void SetupPage::applyStartup(const app::StartupState& s) {
@@ -96,10 +104,10 @@ PickerWindow* SetupPage::exePicker() {
     if (!emudir_) {
         const platform::PathMap& paths = host_.paths();
         emudir_ = host_.own(new PickerWindow("emudir", "Set  EXE Location", paths.drives(),
-                                             QString::fromStdString(paths.installDir()), host_.prompter(), true));
-        connect(emudir_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
-            setup::RegisterExecutableResult r =
-                setup::registerExecutable(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+                                             paths.installDir(), host_.prompter(), true));
+        connect(emudir_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            setup::RegisterExecutableResult r = setup::registerExecutable(
+                host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
             emudir_->hide();  // gives the main window back, with the focus
             if (r.refreshTabs) host_.refreshAfterRegister();
         });
@@ -111,9 +119,10 @@ void SetupPage::openIniPicker() {
     if (!frmINI_) {
         const platform::PathMap& paths = host_.paths();
         frmINI_ = host_.own(new PickerWindow("frmINI", "Select INI File", paths.drives(),
-                                             QString::fromStdString(paths.installDir()), host_.prompter(), false));
-        connect(frmINI_, &PickerWindow::accepted, this, [this](const QString& folder, const QString& file) {
-            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), fromQ(folder), fromQ(file));
+                                             paths.installDir(), host_.prompter(), false));
+        connect(frmINI_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), folder.toStdString(),
+                                      file.toStdString());
             frmINI_->hide();
         });
     }

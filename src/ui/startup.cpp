@@ -1,5 +1,7 @@
 #include "ui/startup.h"
 
+#include <malloc.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,6 +11,13 @@
 #include "ui/windows.h"
 
 namespace ui {
+
+void configureMemory() {
+    // Fixed values also turn off glibc's raising of these thresholds after a big block is
+    // freed, which would keep every later big buffer in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+}
 
 Started startLauncher(const QString& installDir, core::Prompter& prompter) {
     Started s;

@@ -18,4 +18,10 @@ struct Started {
 };
 Started startLauncher(const QString& installDir, core::Prompter& prompter);
 
+// Keeps the allocator from holding on to the big buffers of a list step (the game list
+// file's bytes, a sort's scratch space) after they are freed: blocks of 128 KiB and more are
+// mapped on their own and given back at once, and free memory at the top of the heap over
+// 128 KiB is returned. Called once at the start of the program, before any window.
+void configureMemory();
+
 }  // namespace ui

@@ -21,15 +21,14 @@ class MainWindowGuard : public QObject {
 public:
     MainWindowGuard(QWidget* sub, QWidget* main, bool focusBack)
         : QObject(sub), main_(main), focusBack_(focusBack) {
-        setObjectName(kName);
         sub->installEventFilter(this);
     }
-    static constexpr const char* kName = "mainWindowGuard";
-    ~MainWindowGuard() override { release(); }
 
 protected:
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::Hide || ev->type() == QEvent::Close) {
+        // Closing (accepted) hides the window, and a window deleted while shown is hidden
+        // first, so every way out passes here; a refused close leaves the main window off.
+        if (ev->type() == QEvent::Hide) {
             release();
             deleteLater();
         }
@@ -38,7 +37,6 @@ protected:
 
 private:
     void release() {
-        setObjectName(QString());  // a new opening needs a new guard
         if (!main_) return;
         main_->setEnabled(true);
         if (focusBack_) main_->activateWindow();
@@ -76,11 +74,9 @@ void SubWindow::hideEvent(QHideEvent* ev) {
 
 void openOver(QWidget* sub, QWidget* main, bool disableMain, bool focusBack) {
     if (disableMain) {
-        // One guard per opening: a window opened again while open keeps its first guard.
-        const bool guarded = sub->findChild<QObject*>(MainWindowGuard::kName, Qt::FindDirectChildrenOnly);
         main->setEnabled(false);
         sub->setEnabled(true);
-        if (!guarded) new MainWindowGuard(sub, main, focusBack);
+        new MainWindowGuard(sub, main, focusBack);
     }
     // The transient parent keeps the sub-window above the main window.
     sub->winId();

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces every window shares: text conversion, twips, the combo "text" the lists
-// keep, and the rule that a sub-window takes the main window out of use while it is open.
+// Small pieces every window shares: text conversion, twips, filling lists and combos with
+// entries that keep their bytes, pictures, and paint-only event processing.
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>

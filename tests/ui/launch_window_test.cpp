@@ -67,7 +67,7 @@ private slots:
         QVERIFY(picker->isVisible());
         QCOMPARE(picker->windowTitle(), QString("Set  EXE Location"));
         QVERIFY(!w->isEnabled());
-        picker->Dir1->setPath(QString::fromStdString(emuFolder));
+        picker->Dir1->setPath(emuFolder);
         QCOMPARE(items(picker->File1), QStringList{"testemu"});
         picker->File1->setCurrentRow(0);
         QTest::mouseClick(picker->Command1, Qt::LeftButton);
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(romdir && romdir->isVisible());
         QVERIFY(w->isEnabled());  // opened from the console tab: the main window stays usable
         QCOMPARE(romdir->Label1->text(), QString("Test Emu"));
-        romdir->Dir1->setPath(QString::fromStdString(dir.native("roms/nes")));
+        romdir->Dir1->setPath(dir.native("roms/nes"));
         QTest::mouseClick(romdir->Command2, Qt::LeftButton);
         core::SettingsStore store(w->paths());
         QCOMPARE(QString::fromStdString(store.read("Emu_romdir", "Test Emu", "", 300, core::kRegistry)),

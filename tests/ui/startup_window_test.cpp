@@ -112,7 +112,7 @@ private slots:
         }
         QVERIFY(w->findChild<QPushButton*>("Option1")->isChecked());
         QCOMPARE(w->findChild<QPushButton*>("Command1")->toolTip(), QString("Exits The QUIRN"));
-        QCOMPARE(w->findChild<QListWidget*>("List1")->toolTip(), QString("Games Emulated by selected emu."));
+        QCOMPARE(control<QAbstractItemView>(w, "List1")->toolTip(), QString("Games Emulated by selected emu."));
         // No options in the file: every option starts off.
         QVERIFY(!w->findChild<QPushButton*>("Check3")->isChecked());
         QVERIFY(!w->findChild<QPushButton*>("Check4")->isChecked());

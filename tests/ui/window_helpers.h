@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 
@@ -35,14 +36,26 @@ inline void pick(QComboBox* combo, const QString& text) {
     emit combo->activated(i);
 }
 
-inline void clickRow(QListWidget* list, const QString& text) {
-    auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+// The row of `view` showing exactly `text`, invalid when none.
+inline QModelIndex rowOf(QAbstractItemView* view, const QString& text) {
+    QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data().toString() == text) return m->index(r, 0);
+    return {};
 }
 
-inline QStringList items(QListWidget* l) {
+// A user's click on the row showing `text` (works for list widgets and list views).
+inline void clickRow(QAbstractItemView* view, const QString& text) {
+    QModelIndex i = rowOf(view, text);
+    QVERIFY2(i.isValid(), qPrintable(text));
+    view->scrollTo(i);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+}
+
+// The texts the view shows, in order.
+inline QStringList items(QAbstractItemView* view) {
     QStringList out;
-    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
     return out;
 }

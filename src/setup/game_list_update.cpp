@@ -1,0 +1,130 @@
+#include "setup/game_list_update.h"
+
+#include <string_view>
+#include <vector>
+
+#include "core/catalog.h"
+#include "platform/fs.h"
+#include "setup/list_batch.h"
+#include "setup/list_parse.h"
+#include "setup/rom_scan.h"
+
+namespace setup {
+
+SiblingNames siblingNames(const std::string& emulator) {
+    static const struct {
+        const char* emulator;
+        const char* first;
+        const char* second;
+    } kSiblings[] = {
+        {"PinMame", "PinMame32", ""},
+        {"MameCPS", "MameCPS32", ""},
+        {"Mame", "Mame32", "StretchMame32"},
+        {"CPS2Mame", "CPS2Mame32", ""},
+    };
+    for (const auto& row : kSiblings)
+        if (emulator == row.emulator) return {row.first, row.second};
+    return {};
+}
+
+RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
+                              const std::string& nativeListFile) {
+    RebuildResult r;
+    const SiblingNames sib = siblingNames(emulator);
+    const std::string target = paths.native(kGameList);
+    const std::string work = paths.native(kWorkGameList);
+
+    std::string bytes;
+    // An absent sibling is the empty name, so a record with an empty emulator field goes
+    // with the emulator's share only when it has two siblings.
+    if (!core::Catalog::forEachNative(target, 3, [&](const core::Record& rec) {
+            const std::string& x = rec[2];
+            if (x == emulator || x == sib.first || x == sib.second) return;
+            bytes += core::formatRecord(rec);
+            ++r.kept;
+        }))
+        return r;
+
+    // Only an ordinary file is read: a FIFO or a device in its place would never end.
+    std::string list;
+    if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list)) return r;
+    const ListLayout layout = listLayoutFor(emulator);
+    // Each game's name and description are quoted once; the emulator fields are ready-made:
+    // (name, description, X) is the two quoted fields, a comma and X's quoted field.
+    std::vector<std::string> tails;
+    for (const std::string* name : {&emulator, &sib.first, &sib.second})
+        if (name == &emulator || !name->empty()) tails.push_back("," + core::formatRecord({*name}));
+    bytes.reserve(bytes.size() + list.size() * tails.size() + list.size() / 2);
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        std::size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        auto entry = parseListLine(line, layout);
+        if (!entry) continue;
+        ++r.games;
+        std::string head = core::formatRecord({entry->name, entry->description});
+        head.resize(head.size() - 2);  // without its line end
+        for (const std::string& tail : tails) {
+            bytes += head;
+            bytes += tail;
+            ++r.added;
+        }
+    }
+
+    // The work file starts empty and is renamed over the list only when complete; a
+    // read-only game list is the user's choice and stays as it is.
+    if (platform::isReadOnly(target)) return r;
+    if (platform::pathExists(work) && !platform::removeFile(work)) return r;
+    if (!platform::atomicWrite(work, bytes)) return r;
+    if (!platform::renameFile(work, target)) {
+        platform::removeFile(work);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+namespace {
+
+// The emulator folder as a script argument: native, without a trailing separator.
+std::string folderArgument(std::string native) {
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    return native;
+}
+
+}  // namespace
+
+UpdateResult updateGameList(const core::SettingsStore& store, const std::string& emulator,
+                            const UpdateOptions& options) {
+    UpdateResult r;
+    r.message = kEmuNotSupported;
+    const platform::PathMap& paths = store.paths();
+
+    const std::string folder = store.read("Emu_Dirs", emulator, "None", 100, core::kRegistry);
+    if (folder == "None" || emulator.empty() || !platform::isSafeFileComponent(emulator)) return r;
+    const std::string nativeFolder = paths.native(folder);
+    if (nativeFolder.empty() || !platform::canEnter(nativeFolder)) return r;
+
+    const std::string batchName = emulator + ".bat";
+    const std::string batch = paths.native(std::string(kListBatchFolder) + batchName);
+    auto batchFound = platform::lookupFile(batch);
+    if (!batchFound || *batchFound != batchName) return r;
+
+    const std::string exe = store.read("Emu_Exes", emulator, "", 100, core::kRegistry);
+    ListBatch run;
+    BatchOutcome outcome =
+        run.run(batch, folderArgument(nativeFolder), exe, options.timeLimitSeconds, options.pump);
+    if (outcome != BatchOutcome::Finished) return r;
+
+    RebuildResult built = rebuildGameList(paths, emulator, platform::joinPath(run.folder(), kEmulatorListFile));
+    if (!built.ok) return r;
+    r.ok = true;
+    r.message.clear();
+    r.games = built.games;
+    r.added = built.added;
+    r.refreshArcade = true;
+    return r;
+}
+
+}  // namespace setup

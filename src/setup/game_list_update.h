@@ -1,0 +1,66 @@
+#pragma once
+// "Update Games": rebuilds one emulator's share of the multi-arcade game list from the
+// emulator's own full list.
+//
+// The shipped script `cfg\gamelistbats\<E>.bat` makes the emulator write `GameList.lst`
+// (see list_batch.h for where and how it runs). Each game of that list becomes a record
+// (name, description, E), followed by one record per sibling name of E (Mame: Mame32 and
+// StretchMame32; PinMame: PinMame32; MameCPS: MameCPS32; CPS2Mame: CPS2Mame32). The
+// records of every other emulator are carried over first, in their old order.
+//
+// The new list is written whole into the work file `cfg\multiarc\multigames2.txt` (started
+// empty, so an earlier failed update's leftovers never come back) and renamed over
+// `cfg\multiarc\multigames.txt`. Every failure leaves the game list exactly as it was and
+// ends with the one message "Emu Not Found/Supported By this function.".
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/settings_store.h"
+#include "platform/paths.h"
+
+namespace setup {
+
+inline constexpr const char* kEmuNotSupported = "Emu Not Found/Supported By this function.";
+inline constexpr const char* kUpdatingGamesList = "Updating Games List";
+inline constexpr const char* kWorkGameList = "cfg\\multiarc\\multigames2.txt";
+inline constexpr const char* kListBatchFolder = "cfg\\gamelistbats\\";
+inline constexpr const char* kEmulatorListFile = "GameList.lst";
+
+struct SiblingNames {
+    std::string first;   // empty when none
+    std::string second;  // empty when none
+};
+SiblingNames siblingNames(const std::string& emulator);
+
+// Builds the new game list from the old one and the emulator's list file (native path) and
+// puts it in place. False, with the game list untouched, when a list cannot be read or the
+// new one cannot be written.
+struct RebuildResult {
+    bool ok = false;
+    std::size_t kept = 0;   // records of other emulators carried over
+    std::size_t games = 0;  // games taken from the emulator's list
+    std::size_t added = 0;  // records written for the emulator and its siblings
+};
+RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
+                              const std::string& nativeListFile);
+
+struct UpdateOptions {
+    double timeLimitSeconds = 300;  // the script is ended when it runs longer
+    std::function<void()> pump;     // called while waiting for the script (paint the window)
+};
+
+struct UpdateResult {
+    bool ok = false;
+    std::string message;  // empty on success, else "Emu Not Found/Supported By this function."
+    std::size_t games = 0;
+    std::size_t added = 0;
+    // On success the window runs the multi-arcade emulator choice again so that the shown
+    // game list follows the new file.
+    bool refreshArcade = false;
+};
+// The click of "Update Games" for the setup emulator `emulator`.
+UpdateResult updateGameList(const core::SettingsStore& store, const std::string& emulator,
+                            const UpdateOptions& options = {});
+
+}  // namespace setup

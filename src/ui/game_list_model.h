@@ -1,0 +1,33 @@
+#pragma once
+// The Arcade(m) game list as a model over the tab's sorted entries. The entries stay where
+// the logic keeps them (arcade::TabState::entries); the model shows them and is reset once
+// per step, after the step has replaced them. Each row gives the entry's bytes in kRawRole
+// and its display text (UTF-8 when valid, else Windows-1252) in the display role, converted
+// only for the rows the view asks for.
+#include <QAbstractListModel>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class GameListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Shows `entries` (which must outlive the model, or the next reset). One reset.
+    void reset(const std::vector<std::string>* entries);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    // The entry of `row`, as its list gave it; empty for no row.
+    std::string entry(int row) const;
+
+private:
+    const std::vector<std::string>* entries_ = nullptr;
+    // The count at the last reset: the entries may be replaced by a step before the reset
+    // that follows it, and the view must not see a row count the model has not announced.
+    int rows_ = 0;
+};
+
+}  // namespace ui

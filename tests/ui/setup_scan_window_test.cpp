@@ -1,0 +1,220 @@
+// The user's own collection in the windows: " Rom Dirs" -> Add two folders -> Done -> Yes ->
+// the found message and the "Available" view, "Update" on the arcade tab; and "Update Games"
+// for Mame with a stand-in script that writes a small list.
+#include <QPushButton>
+#include <cstdio>
+#include <filesystem>
+#include <QTest>
+#include <QTimer>
+
+#include "core/catalog.h"
+#include "test_prompter.h"
+#include "testutil.h"
+#include "ui/mainwindow.h"
+#include "ui/rom_dirs_window.h"
+#include "ui/setup_tools.h"
+#include "ui/startup.h"
+#include "ui/windows.h"
+#include "window_helpers.h"
+
+namespace {
+
+constexpr int kArcadePage = 4;
+constexpr int kSetupPage = 7;
+
+void writeInstall(const testutil::TempDir& dir) {
+    dir.writeAll({
+        {"cfg/computer/computer.txt", ""},
+        {"cfg/handheld/handheld.txt", ""},
+        {"cfg/console/console.txt", ""},
+        {"cfg/computer/computeremus.txt", ""},
+        {"cfg/handheld/handheldemus.txt", ""},
+        {"cfg/console/consoleemus.txt", ""},
+        {"cfg/singlearc/single.txt", ""},
+        {"cfg/simulator/sims.txt", ""},
+        {"cfg/multiarc/multiarc.txt", "\"Mame\"\n\"Raine\"\n"},
+        {"cfg/multiarc/cat/cats.txt", ""},
+        {"cfg/multiarc/clones.txt", "\"pacj\",\"pac\"\n"},
+        {"cfg/multiarc/multigames.txt",
+         "\"pac\",\"Pac Parent\",\"Mame\"\n\"pacj\",\"Pac Japan\",\"Mame\"\n\"gal\",\"Galaxy\",\"Mame\"\n"
+         "\"rain\",\"Rainbow\",\"Raine\"\n"},
+        {"cfg/quirn.ini", "[QUIRN]\n[Emu_Con]\nMame=none\n[Drives]\nC=/\nD=" + dir.native("gone") + "\n"},
+    });
+    dir.write("roms1/pac.zip", "z");
+    dir.write("roms2/gal/gal.bin", "r");
+    dir.write("roms2/rain.zip", "z");
+}
+
+// Records what the windows looked like when a message came.
+class WatchingPrompter : public TestPrompter {
+public:
+    QWidget* main = nullptr;
+    std::vector<bool> mainEnabled;
+    void inform(const std::string& text) override {
+        mainEnabled.push_back(main && main->isEnabled());
+        TestPrompter::inform(text);
+    }
+};
+
+}  // namespace
+
+class SetupScanWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void romDirsAddDoneAndAvailable() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        WatchingPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        prompter.main = w;
+
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        QTest::mouseClick(control<QPushButton>(w, "Command9"), Qt::LeftButton);
+        auto* rd = topWindow<ui::RomDirsWindow>("Romdirset");
+        QVERIFY(rd);
+        QVERIFY(rd->isVisible());
+        QCOMPARE(rd->windowTitle(), QString("Directories To Search"));
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(rd->List1->count(), 0);
+
+        // A drive that cannot be read: the message, and the folder list keeps its folder.
+        const std::string before = rd->Dir1->path();
+        const int d = rd->Drive1->findText("d:", Qt::MatchStartsWith);
+        QVERIFY(d >= 0);
+        rd->Drive1->setCurrentIndex(d);
+        emit rd->Drive1->activated(d);
+        QCOMPARE(prompter.shown, std::vector<std::string>{"Device Not Available"});
+        QCOMPARE(rd->Dir1->path(), before);
+        prompter.shown.clear();
+        prompter.mainEnabled.clear();
+
+        for (const char* folder : {"roms1", "roms2"}) {
+            rd->Dir1->setPath(dir.native(folder));
+            QTest::mouseClick(rd->add, Qt::LeftButton);
+        }
+        const QString stored1 = "C:" + QString::fromStdString(w->paths().stored(dir.native("roms1")).substr(2));
+        QCOMPARE(items(rd->List1), (QStringList{stored1, "C:" + QString::fromStdString(w->paths().stored(dir.native("roms2")).substr(2))}));
+
+        // No: nothing happens, the window stays open.
+        prompter.answers = {false};
+        QTest::mouseClick(rd->Command1, Qt::LeftButton);
+        QVERIFY(rd->isVisible());
+        QVERIFY(!dir.exists("cfg/multiarc/available.txt"));
+        // Yes, with "Merged Sets": the scan, then the found message.
+        QTest::mouseClick(rd->Check2, Qt::LeftButton);
+        QTest::mouseClick(rd->Command1, Qt::LeftButton);
+        QCOMPARE(prompter.shown,
+                 (std::vector<std::string>{"This Process Cannot Be Stopped! Do you wish to Proceed?",
+                                           "This Process Cannot Be Stopped! Do you wish to Proceed?",
+                                           "  Found 3 Rom Sets"}));
+        QCOMPARE(prompter.mainEnabled, std::vector<bool>{false});  // the main window waited for the scan
+        QVERIFY(w->isEnabled());
+        QVERIFY(!rd->isVisible());
+        auto* search = topWindow<ui::SearchWindow>("search");
+        QVERIFY(search);
+        QVERIFY(!search->isVisible());
+        QVERIFY(!search->Label2->text().isEmpty());  // it showed the sets being tested
+        auto avail = core::Catalog::readNative(dir.native("cfg/multiarc/available.txt"), 4);
+        QVERIFY(avail);
+        QCOMPARE(avail->size(), std::size_t(4));
+        QCOMPARE(QString::fromStdString((*avail)[0][0]), QString("pacj"));  // the clone before its parent
+        QCOMPARE(QString::fromStdString((*avail)[1][0]), QString("pac"));
+
+        // Reopened: the same list and box, without reading the list again.
+        QTest::mouseClick(control<QPushButton>(w, "Command9"), Qt::LeftButton);
+        QCOMPARE(rd->List1->count(), 2);
+        QVERIFY(rd->Check2->isChecked());
+        rd->close();
+        QVERIFY(w->isEnabled());
+
+        // The arcade tab's "Available" view, and its "Update".
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
+        auto* list = control<QListView>(w, "List1");
+        QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
+        QVERIFY(control<QPushButton>(w, "Command10")->isVisible());
+
+        std::remove(dir.native("roms1/pac.zip").c_str());
+        prompter.shown.clear();
+        prompter.answers = {false};  // No: the "Available" step still runs
+        QTest::mouseClick(control<QPushButton>(w, "Command10"), Qt::LeftButton);
+        QCOMPARE(prompter.shown.size(), std::size_t(1));
+        QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
+        QTest::mouseClick(control<QPushButton>(w, "Command10"), Qt::LeftButton);
+        QCOMPARE(prompter.shown.back(), std::string("  Found 2 Rom Sets"));
+        QCOMPARE(items(list), QStringList{"Galaxy"});
+        QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("1"));
+        QVERIFY(w->isEnabled());
+
+        // A rom folder gone: the message, and the list the user had stays.
+        const std::string had = dir.read("cfg/multiarc/available.txt");
+        std::filesystem::remove_all(dir.native("roms2"));
+        QTest::mouseClick(control<QPushButton>(w, "Command10"), Qt::LeftButton);
+        QCOMPARE(prompter.shown.back(), std::string("Please Reconfigure Rom Directories"));
+        QCOMPARE(dir.read("cfg/multiarc/available.txt"), had);
+        QVERIFY(w->isEnabled());
+    }
+
+    void updateGamesForMame() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        const std::string emu = dir.mkdir("emu");
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        core::SettingsStore store(w->paths());
+        store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry);
+        store.write("Emu_Exes", "Mame", "mame", core::kRegistry);
+        dir.write("cfg/gamelistbats/Mame.bat",
+                  "sleep 0.4\nprintf 'Name:             Description:\\n"
+                  "zed               \"Zed Blade\"\\nalpha             \"Alpha \"One\" Mission\"\\n' > GameList.lst\n");
+
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        auto* list = control<QListView>(w, "List1");
+        QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
+
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        auto* update = control<QPushButton>(w, "Command25");
+        QVERIFY(update->isEnabled());  // the setup combo follows the arcade tab's emulator
+        // While the script runs: the progress window is up and the main window waits.
+        bool seenUpdating = false, mainWaited = false;
+        QTimer::singleShot(150, [&] {
+            auto* u = topWindow<ui::UpdateWindow>("updat");
+            seenUpdating = u && u->isVisible() && u->Label1->text() == "Updating Games List";
+            mainWaited = !w->isEnabled();
+        });
+        QTest::mouseClick(update, Qt::LeftButton);
+        QVERIFY(seenUpdating);
+        QVERIFY(mainWaited);
+        QVERIFY(prompter.shown.empty());
+        QVERIFY(w->isEnabled());
+        QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+        QCOMPARE(QString::fromStdString(dir.read("cfg/multiarc/multigames.txt")),
+                 QString("\"rain\",\"Rainbow\",\"Raine\"\r\n"
+                         "\"zed\",\"Zed Blade\",\"Mame\"\r\n\"zed\",\"Zed Blade\",\"Mame32\"\r\n"
+                         "\"zed\",\"Zed Blade\",\"StretchMame32\"\r\n"
+                         "\"alpha\",\"Alpha \"\"One\"\" Mission\",\"Mame\"\r\n"
+                         "\"alpha\",\"Alpha \"\"One\"\" Mission\",\"Mame32\"\r\n"
+                         "\"alpha\",\"Alpha \"\"One\"\" Mission\",\"StretchMame32\"\r\n"));
+        // The arcade tab shows the new list at once.
+        QCOMPARE(items(list), (QStringList{"Alpha \"One\" Mission", "Zed Blade"}));
+        QVERIFY(std::filesystem::is_empty(emu));
+
+        // A script that fails: the message, and the game list as it was.
+        const std::string had = dir.read("cfg/multiarc/multigames.txt");
+        dir.write("cfg/gamelistbats/Mame.bat", "echo 'x   \"half\"' > GameList.lst\nexit 2\n");
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(prompter.shown, std::vector<std::string>{"Emu Not Found/Supported By this function."});
+        QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+    }
+};
+
+QTEST_MAIN(SetupScanWindowTest)
+#include "setup_scan_window_test.moc"
