@@ -90,6 +90,10 @@ public:
     void setSetupEmulator(const std::string& name);
     // What every start button does with its launcher's report.
     void applyLaunch(const launch::LaunchReport& r);
+    // Watches a started emulator without blocking: when it ends at once with a failure, the
+    // main window comes back (also from minimised) and says which, how, and its last output.
+    void watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& watch);
+    int watchedEmulators() const { return watching_; }
     // After an executable is registered: every tab's emulator choice again.
     void refreshAfterRegister();
     // The rom folder window `Romdirect` for `key` (an emulator name or "Screens").
@@ -139,6 +143,7 @@ private:
     QPointer<RomDirWindow> romDir_;
     std::unique_ptr<arcade::HistoryIndex> historyIndex_;
     QList<QPointer<QWidget>> owned_;
+    int watching_ = 0;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The sub-windows several pages share (History window, documents viewer, rom folder window),
 // the media of a selected game, and what every start button does with its report.
 #include <QDebug>
+#include <QSocketNotifier>
 
 #include "arcade/game_media.h"
 #include "arcade/history.h"
@@ -99,6 +100,28 @@ void MainWindow::applyLaunch(const launch::LaunchReport& r) {
     if (r.minimizeMain) showMinimized();
     if (r.hideHistory && history_) history_->hide();
     if (r.hideDocuments && faq_) faq_->hide();
+    watchEmulator(r.process.watch);
+}
+
+void MainWindow::watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& watch) {
+    if (!watch || watch->fd() < 0) return;
+    auto* notifier = new QSocketNotifier(static_cast<qintptr>(watch->fd()), QSocketNotifier::Read, this);
+    ++watching_;
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, watch] {
+        std::optional<launch::EarlyEnd> ended = watch->check();
+        if (watch->finished()) {
+            // Its descriptor is closed now: the notifier goes before the loop sees it again.
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            --watching_;
+        }
+        if (!ended) return;
+        if (isMinimized()) showNormal();
+        else show();
+        raise();
+        activateWindow();
+        prompter_.inform(ended->message);
+    });
 }
 
 void MainWindow::refreshAfterRegister() {
