@@ -86,6 +86,9 @@ void SystemPage::bind() {
     if (system_) connect(system_, &QComboBox::activated, this, [this] { systemChosen(); });
     onPick(emus_, [this] { emulatorChosen(); });
     connect(run_, &QPushButton::clicked, this, [this] { launch(); });
+    // Enter on a rom file, or on the single-game arcade tab's game, starts it.
+    if (roms_) onEnter(roms_, [this] { launch(); });
+    if (info_.tab == SystemTab::ArcadeSingle) onEnter(emus_, [this] { launch(); });
     if (info_.doubleClickRuns) {
         connect(emus_, &QListWidget::itemDoubleClicked, this, [this] { launch(); });
         if (roms_) connect(roms_, &QListWidget::itemDoubleClicked, this, [this] { launch(); });
