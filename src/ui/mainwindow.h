@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/catalog.h"
@@ -126,6 +127,10 @@ private:
     void tabChanged();
     void narrow();
     void widen();
+    void moveToWidth(int clientWidth);
+    // Puts a small window that is about to open beside the main window, on its screen, off
+    // its tabs; `below`: under a window already there.
+    void placeBesideMain(QWidget* sub, int below = 0);
     void deleteWindows();
 
     platform::PathMap paths_;
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<arcade::HistoryIndex> historyIndex_;
     QList<QPointer<QWidget>> owned_;
     int watching_ = 0;
+    std::optional<int> homeLeft_;  // where the window stood before the widening moved it
 };
 
 }  // namespace ui
