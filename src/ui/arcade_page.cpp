@@ -1,5 +1,6 @@
 #include "ui/arcade_page.h"
 
+#include "app/display_path.h"
 #include "app/startup.h"
 #include "arcade/selection.h"
 #include "launch/arcade_launch.h"
@@ -121,7 +122,7 @@ void ArcadePage::apply(const arcade::TabEffects& fx) {
     if (fx.listChanged) search_ = arcade::SearchIndex(s.entries, s.romSets, s.allEmus);
     if (fx.listChanged || !txtSearch->text().isEmpty()) applySearch();
     else Text1->setText(toQ(s.count));
-    Label18->setText(toQ(s.exeText));
+    Label18->setText(toQ(app::displayPath(host_.paths(), s.exeText)));
     Command4->setEnabled(s.configEnabled);
     cmdRun->setEnabled(s.runEnabled);
     Command19->setEnabled(s.otherEmusEnabled);

@@ -1,5 +1,6 @@
 #include "ui/system_page.h"
 
+#include "app/display_path.h"
 #include "app/startup.h"
 #include "launch/system_launch.h"
 #include "media/documents.h"
@@ -144,7 +145,7 @@ void SystemPage::applyEmulator(const launch::EmulatorChosen& r) {
     apply(config_, r.configEmu);
     apply(manual_, r.manual);
     if (r.optionsMode) st.optionsMode = *r.optionsMode;
-    if (r.displayLine) display_->setText(toQ(*r.displayLine));
+    if (r.displayLine) display_->setText(toQ(app::displayPath(host_.paths(), *r.displayLine)));
     if (r.readme) host_.showDocument(*r.readme);
     if (r.defaultRomDir) st.defaultRomDir = *r.defaultRomDir;
     if (r.romListContents && roms_) {
@@ -166,7 +167,7 @@ void SystemPage::applySingleArcade(const launch::SingleArcadeChosen& r) {
     st.romSet = r.romSet;
     if (romName_) romName_->setText(toQ(r.romSet));
     host_.setHistoryTitle(r.romSet);
-    display_->setText(toQ(r.displayLine));
+    display_->setText(toQ(app::displayPath(host_.paths(), r.displayLine)));
     host_.mirror();
     if (r.runIngame) host_.showGameMedia();
 }
