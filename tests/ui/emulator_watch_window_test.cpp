@@ -10,7 +10,9 @@
 
 #include "test_prompter.h"
 #include "testutil.h"
+#include "setup/picker_ok.h"
 #include "ui/mainwindow.h"
+#include "ui/pickers.h"
 #include "ui/startup.h"
 #include "ui/windows.h"
 #include "window_helpers.h"
@@ -99,6 +101,23 @@ private slots:
         QVERIFY(!w->isMinimized());
         QVERIFY(w->isVisible());
         QTRY_COMPARE(w->watchedEmulators(), 0);
+    }
+
+    // Setup's executable picker: OK without a selected file keeps the registration.
+    void pickerOkWithoutAFileIsRefused() {
+        const std::string before = dir->read("cfg/quirn2.ini");
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(7);
+        pick(control<QComboBox>(w, "Combo2"), "Fails");
+        QTest::mouseClick(control<QPushButton>(w, "Command3"), Qt::LeftButton);
+        auto* picker = topWindow<ui::PickerWindow>("emudir");
+        QVERIFY(picker && picker->isVisible());
+        QTest::mouseClick(picker->Command1, Qt::LeftButton);
+        QCOMPARE(prompter->shown, (std::vector<std::string>{setup::kPickProgramFirst}));
+        QVERIFY(picker->isVisible());
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(dir->read("cfg/quirn2.ini"), before);
+        picker->close();
+        QVERIFY(w->isEnabled());
     }
 
     void runningEmulatorIsNotReportedAndOutlivesTheWindows() {
