@@ -37,6 +37,7 @@ void ArcadePage::build(QWidget* page) {
     Text1->setGeometry(px(290), px(32), px(64), px(22));
     Text1->setAlignment(Qt::AlignRight);
     Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);  // a count to read: Tab goes past it
     List1 = new QListView(f);
     List1->setObjectName("List1");
     txtSearch = new QLineEdit(f);

@@ -62,6 +62,8 @@ void MainWindow::build() {
         "QListWidget, QListView, QComboBox, QLineEdit { background: #101010; color: white; }"
         "QComboBox QAbstractItemView { background: #101010; color: white; selection-background-color: #305080; }"
         "QTabWidget::pane { border: 1px solid #555; }"
+        // The keyboard focus shows on the dark background (colours: app/palette.h).
+        "QListWidget:focus, QListView:focus, QComboBox:focus, QLineEdit:focus { border: 2px solid #ffd21f; }"
         "QToolTip { color: black; background: #ffffe0; }"
         "QPushButton { font-size: 7pt; }");
 
