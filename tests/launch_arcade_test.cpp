@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "child_process.h"
 #include "launch/arcade_launch.h"
 #include "launch/gameini.h"
 #include "launch_support.h"
@@ -400,4 +403,135 @@ TEST(ArcadeLaunch, DescriptionsCannotReachOptionFilesOutsideGameini) {
         EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "defaults");
         EXPECT_EQ(in.dir.read("cfg/evil.ini"), "bait");
     }
+}
+
+// The per-game option swap as the user meets it over time: options changed since the last
+// per-game launch must come back after this one, whatever an older backup holds.
+TEST(ArcadeLaunch, AnOlderBackupNeverReplacesTheCurrentOptions) {
+    Install in;
+    registerArcade(in, "Mame");
+    in.dir.write("roms/pacman.zip", "mine");
+    writeLists(in, "", "");
+    in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
+    in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
+    in.dir.write("cfg/gameini/Mame.bak", "options of last year");
+    in.dir.write("emus/Mame/mame.ini", "options set since");
+
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+        ASSERT_EQ(run.result.route, ArcadeRoute::Started) << run.result.startError;
+        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "per game");
+        EXPECT_EQ(in.dir.read("cfg/gameini/Mame.bak"), play == 0 ? "options set since" : "changed again");
+        EXPECT_EQ(launch::restoreOptionFile(run.result.pending).message, "");
+        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), play == 0 ? "options set since" : "changed again");
+        in.dir.write("emus/Mame/mame.ini", "changed again");  // the user changes options between plays
+    }
+}
+
+TEST(ArcadeLaunch, WithoutAnOptionFileTheRestoreRemovesThePerGameCopy) {
+    Install in;
+    registerArcade(in, "Mame");
+    in.dir.write("roms/pacman.zip", "mine");
+    writeLists(in, "", "");
+    in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
+    in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
+    in.dir.write("cfg/gameini/Mame.bak", "a stale backup");
+    const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+    ASSERT_EQ(run.result.route, ArcadeRoute::Started) << run.result.startError;
+    EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "per game");
+    EXPECT_EQ(launch::restoreOptionFile(run.result.pending).message, "");
+    EXPECT_FALSE(in.dir.exists("emus/Mame/mame.ini"));
+    EXPECT_EQ(in.dir.read("cfg/gameini/Mame.bak"), "a stale backup");
+}
+
+TEST(ArcadeLaunch, LinksUnderGameiniAreRefused) {
+    struct Row {
+        const char* what;
+        const char* link;  // under cfg/gameini, pointing at outside/file
+    } rows[] = {
+        {"per-game file", "cfg/gameini/MamePac-Man.ini"},
+        {"backup", "cfg/gameini/Mame.bak"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Install in;
+        registerArcade(in, "Mame");
+        in.dir.write("roms/pacman.zip", "mine");
+        writeLists(in, "", "");
+        in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
+        in.dir.write("emus/Mame/mame.ini", "my options");
+        in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
+        const std::string outside = in.dir.write("outside/file", "someone else's file");
+        std::filesystem::remove(in.dir.native(row.link));
+        std::filesystem::create_symlink(outside, in.dir.native(row.link));
+
+        const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+        EXPECT_EQ(run.result.route, ArcadeRoute::NotFound);
+        EXPECT_EQ(run.result.message, "Not Found Please Goto Setup");
+        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "my options");
+        EXPECT_EQ(in.dir.read("outside/file"), "someone else's file");
+        EXPECT_TRUE(std::filesystem::is_symlink(in.dir.native(row.link)));
+    }
+}
+
+TEST(ArcadeLaunch, SetNamesStartingWithADashNeverReachTheEmulator) {
+    for (bool asParent : {false, true}) {
+        SCOPED_TRACE(asParent ? "as parent" : "as set");
+        Install in;
+        registerArcade(in, "Other");
+        in.dir.write("scan/-listxml.zip", "bait");
+        const std::string set = asParent ? "clone" : "-listxml";
+        writeLists(in, availableRecord(in, "-listxml", "Other", "scan") + availableRecord(in, set, "Other", "scan"),
+                   asParent ? "clone,-listxml\n" : "");
+        const Launched run = runLaunch(in, {"Other", set, "Game", false});
+        EXPECT_EQ(run.result.route, ArcadeRoute::NotFound);
+        EXPECT_EQ(run.result.message, "Not Found Please Goto Setup");
+        EXPECT_FALSE(in.dir.exists("roms/-listxml.zip"));
+    }
+}
+
+TEST(ArcadeLaunch, StagingRemovesHalfCopiesOfKilledLaunches) {
+    Install in;
+    registerArcade(in, "Other");
+    in.dir.write("scan/pacman.zip", "scanned");
+    writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
+    const std::string target = in.dir.native("roms/galaga.zip");
+    ASSERT_TRUE(testchild::run([&] {
+        platform::AtomicFile half(target);  // a copy cut short by kill -9
+        half.append(std::string(4096, 'z'));
+        ::_exit(0);
+        return std::string();
+    }).has_value());
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(in.dir.native("roms")),
+                            std::filesystem::directory_iterator()),
+              1);
+    const Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", false});
+    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(in.dir.native("roms")))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, Names{"pacman.zip"});
+}
+
+TEST(ArcadeLaunch, StagingOnAFullDiskSaysSo) {
+    Install in;
+    registerArcade(in, "Other");
+    in.dir.write("scan/pacman.zip", std::string(256 * 1024, 'z'));
+    writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
+    const std::string roms = in.dir.native("roms");
+    const auto got = testchild::run([&] {
+        if (!testchild::mountSmallDisk(roms, 64 * 1024)) return std::string(testchild::kSkip);
+        launchtest::RecordingPrompter prompter;
+        const auto r = launch::launchArcade({"Other", "pacman", "Pac-Man", false}, in.store, in.catalog, prompter);
+        std::string entries;
+        for (const auto& e : std::filesystem::directory_iterator(roms)) entries += e.path().filename().string() + ";";
+        return std::to_string(r.route == ArcadeRoute::CantCopy) + "|" + r.message + "|" + entries;
+    });
+    ASSERT_TRUE(got.has_value());
+    if (*got == testchild::kSkip) GTEST_SKIP() << "no private memory file system here";
+    EXPECT_EQ(*got, "1|Can't Copy pacman.zip: the disk is full|");
+    // The fixed text stays for what it says: a target that is there and cannot be replaced.
+    EXPECT_EQ(launch::cantCopyMessage("pacman", platform::fileResult(platform::FileError::NotOrdinary)),
+              "Can't Copy Already Exists");
 }

@@ -14,6 +14,9 @@ TEST(LaunchNames, SetNamesThatStayInsideTheirFolder) {
         {"a/b", false},       {"a\\b", false},     {"\\", false},      {"/", false},
         {std::string("a\0b", 3), false},           {"a\nb", false},    {"a\tb", false},
         {"a\x7f", false},
+        // A leading '-' would make the name one of the emulator's options.
+        {"-listxml", false},  {"-", false},        {"--x", false},     {"a-b", true},
+        {"pac-", true},
     };
     for (const Row& row : rows) EXPECT_EQ(launch::isSafeSetName(row.name), row.safe) << row.name;
 }

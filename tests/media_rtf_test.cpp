@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
+
+#include "child_process.h"
 
 #include "media/rtf.h"
 
@@ -62,6 +65,58 @@ TEST(MediaRtf, TruncatedInputNeverFails) {
         EXPECT_EQ(html.rfind("<div", 0), 0u);
         EXPECT_EQ(html.substr(html.size() - 6), "</div>");
     }
+}
+
+// 20 MB of '{' once took a gigabyte. The converter runs here in a child process whose
+// address space is capped at 512 MB; a converter that keeps one group per '{' dies there.
+TEST(MediaRtf, DeepNestingStaysInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the cap allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the cap allows";
+#endif
+#endif
+    const auto got = testchild::run([] {
+        const std::size_t depth = 20u << 20;
+        std::string rtf = "{\\rtf1 ";
+        rtf.append(depth, '{');
+        rtf += "deep";
+        rtf.append(depth, '}');
+        rtf += " after}";
+        struct rlimit lim {512ul << 20, 512ul << 20};
+        if (::setrlimit(RLIMIT_AS, &lim) != 0) return std::string("no limit");
+        try {
+            return media::rtfToHtml(rtf);
+        } catch (const std::bad_alloc&) {
+            return std::string("out of memory");
+        }
+    });
+    ASSERT_TRUE(got.has_value()) << "the converter died";
+    EXPECT_EQ(*got, body("deep after"));
+}
+
+TEST(MediaRtf, DeepGroupsStillCloseInOrder) {
+    // Past the depth limit groups are read as part of the deepest kept group; their closing
+    // braces still pair up, so the text after them has the look of its own group again.
+    std::string rtf = "{\\rtf1 {\\b ";
+    rtf.append(600, '{');
+    rtf += "\\i x";
+    rtf.append(600, '}');
+    rtf += "y} z}";
+    EXPECT_EQ(media::rtfToHtml(rtf),
+              body("<span style=\"font-weight:bold; font-style:italic\">x</span>"
+                   "<span style=\"font-weight:bold\">y</span> z"));
+}
+
+TEST(MediaRtf, MarkupOfOneDocumentIsBounded) {
+    // Each character in a look of its own makes a span: some 40 bytes of HTML per 8 bytes.
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < (1 << 20); ++i) rtf += "\\b x\\b0 y";
+    rtf += "}";
+    const std::string html = media::rtfToHtml(rtf);
+    EXPECT_LE(html.size(), (32u << 20) + 4096);
+    EXPECT_EQ(html.substr(html.size() - 6), "</div>");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
         {{keys::kHandheldEmus, 2}, 1, nullptr, true},
     };
     for (const Step& step : steps) {
+        core::CatalogInfo info;
         bool ok = catalog.forEach(step.src.file, step.src.fields, [&](const core::Record& rec) {
             const std::string& v = rec[step.take];
             if (step.list) step.list->push_back(v);
@@ -51,11 +52,11 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
                 s.setupNames.push_back(v);
                 ++s.emulatorCount;
             }
-        });
+        }, &info);
         if (!ok) {
             r.missingFile = step.src.file;
-            r.message = "The list \"" + r.missingFile +
-                        "\" is missing or cannot be read.\nThe launcher cannot start without it.";
+            r.message = core::readFailureMessage(r.missingFile, info.file) +
+                        "\nThe launcher cannot start without it.";
             r.state = {};
             return r;
         }
@@ -64,6 +65,9 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
                        &s.arcadeEmus, &s.singleArcadeEmus, &s.simulators, &s.setupNames})
         core::sortNoCase(*list);
 
+    // Temp files that writers killed mid-write left in the folders the launcher writes.
+    for (const char* dir : {"cfg", "cfg\\multiarc", "cfg\\gameini"})
+        platform::removeStaleTemps(store.paths().native(dir));
     store.write(keys::kQuirn, keys::kDefaultDir, installFolderValue(store.paths()), core::kMainIni);
     s.screens = store.read(keys::kQuirn, keys::kScreens, "screens", 50, core::kMainIni);
     s.history = store.read(keys::kQuirn, keys::kHistory, "none", 10, core::kMainIni) == "yes";

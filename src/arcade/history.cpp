@@ -232,8 +232,8 @@ HistoryView historyView(const core::SettingsStore& store, const std::string& rom
     return v;
 }
 
-void saveHistoryOption(const core::SettingsStore& store, bool ticked) {
-    store.write("QUIRN", "History", ticked ? "yes" : "no", core::kMainIni);
+platform::FileResult saveHistoryOption(const core::SettingsStore& store, bool ticked) {
+    return store.write("QUIRN", "History", ticked ? "yes" : "no", core::kMainIni);
 }
 
 }  // namespace arcade

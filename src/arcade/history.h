@@ -89,7 +89,7 @@ struct HistoryView {
 HistoryView historyView(const core::SettingsStore& store, const std::string& romSet,
                         const std::string& parent, HistoryIndex* index);
 
-// The "History Box" check box: writes "yes" or "no" under `History`.
-void saveHistoryOption(const core::SettingsStore& store, bool ticked);
+// The "History Box" check box: writes "yes" or "no" under `History`; says whether it was saved.
+platform::FileResult saveHistoryOption(const core::SettingsStore& store, bool ticked);
 
 }  // namespace arcade

@@ -1,11 +1,5 @@
 #include "core/catalog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/fs.h"
 
 namespace core {
@@ -63,7 +57,9 @@ void forEachLine(std::string_view bytes, Fn fn) {
     }
 }
 
-bool parseRecords(std::string_view bytes, std::size_t fields,
+}  // namespace
+
+void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info) {
     Record rec;
     bool complete = true;
@@ -80,10 +76,12 @@ bool parseRecords(std::string_view bytes, std::size_t fields,
         fn(rec);
     });
     if (info) info->complete = complete;
-    return true;
 }
 
-}  // namespace
+std::string readFailureMessage(const std::string& file, const platform::FileResult& why) {
+    return "The list \"" + file + "\" cannot be read: " +
+           (why.reason.empty() ? std::string("it is missing") : why.reason) + ".";
+}
 
 std::vector<std::string> splitItems(std::string_view line) {
     std::vector<std::string> items;
@@ -122,8 +120,14 @@ std::string formatRecord(const Record& fields) {
 bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,
                             const std::function<void(const Record&)>& fn, CatalogInfo* info) {
     std::string bytes;
-    if (!platform::readFile(nativeFile, bytes)) return false;
-    return parseRecords(bytes, fields, fn, info);
+    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
+    if (!read) {
+        if (info) info->file = read;
+        return false;
+    }
+    if (info) info->file = {};
+    parseRecords(bytes, fields, fn, info);
+    return true;
 }
 
 std::optional<std::vector<Record>> Catalog::readNative(const std::string& nativeFile, std::size_t fields,
@@ -134,32 +138,20 @@ std::optional<std::vector<Record>> Catalog::readNative(const std::string& native
     return out;
 }
 
-bool Catalog::appendNative(const std::string& nativeFile, const Record& fields) {
-    // A real append (one write of the whole line), so that rebuilding a list record by
-    // record stays linear in its size.
-    if (platform::pathExists(nativeFile) && platform::isReadOnly(nativeFile)) return false;
-    // Opened for reading too: the last byte decides whether the old last line needs ending,
-    // and pread on a write-only descriptor fails, which would glue the new record onto it.
-    int fd = ::open(nativeFile.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::string line = formatRecord(fields);
-    struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0;
-    if (sized && st.st_size > 0) {
-        char last = 0;
-        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') line.insert(0, "\r\n");
+platform::FileResult Catalog::appendNative(const std::string& nativeFile, const Record& fields) {
+    std::string bytes;
+    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
+    if (!read) {
+        if (read.error != platform::FileError::Missing || platform::pathExists(nativeFile)) {
+            if (platform::isLink(nativeFile)) return platform::fileResult(platform::FileError::Link);
+            return read;  // there but unreadable: never replaced by a list of one record
+        }
+        bytes.clear();
     }
-    bool ok = true;
-    for (size_t done = 0; ok && done < line.size();) {
-        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    // A record cut short (disk full) would be read as a malformed line: take it back.
-    if (!ok && sized) (void)!::ftruncate(fd, st.st_size);
-    ok = (::close(fd) == 0) && ok;
-    return ok;
+    // An unended last line is ended first, so the new record never glues onto it.
+    if (!bytes.empty() && bytes.back() != '\n') bytes += bytes.back() == '\r' ? "\n" : "\r\n";
+    bytes += formatRecord(fields);
+    return platform::atomicWrite(nativeFile, bytes);
 }
 
 std::optional<std::vector<Record>> Catalog::read(const std::string& storedFile, std::size_t fields,
@@ -172,7 +164,7 @@ bool Catalog::forEach(const std::string& storedFile, std::size_t fields,
     return forEachNative(paths_->native(storedFile), fields, fn, info);
 }
 
-bool Catalog::append(const std::string& storedFile, const Record& fields) const {
+platform::FileResult Catalog::append(const std::string& storedFile, const Record& fields) const {
     return appendNative(paths_->native(storedFile), fields);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/paths.h"
 
 namespace core {
@@ -25,8 +26,32 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
 // "\"a\",\"b\"\r\n"
 std::string formatRecord(const Record& fields);
 
+struct CatalogInfo;
+// The records of a list held in memory, as Catalog::forEachNative gives those of a file.
+void parseRecords(std::string_view bytes, std::size_t fields,
+                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr);
+
 struct CatalogInfo {
     bool complete = true;  // false when some line had fewer fields than the record
+    platform::FileResult file;  // why the file could not be read, when it could not
+};
+
+// "The list \"<file>\" cannot be read: <reason>." for a failed read of a list.
+std::string readFailureMessage(const std::string& file, const platform::FileResult& why);
+
+// A list rebuilt record by record (the available-games list, the game list): the records go
+// to a new hidden file that replaces `nativeFile` at once on commit(), so a crash or a full
+// disk never leaves a half list under the list's name. Linear in the size of the list.
+class ListWriter {
+public:
+    explicit ListWriter(const std::string& nativeFile) : file_(nativeFile) {}
+    bool add(const Record& fields) { return file_.append(formatRecord(fields)); }
+    const platform::FileResult& status() const { return file_.status(); }
+    platform::FileResult commit() { return file_.commit(); }
+    void discard() { file_.discard(); }
+
+private:
+    platform::AtomicFile file_;
 };
 
 class Catalog {
@@ -39,8 +64,11 @@ public:
     // Streams the records; false when the file cannot be opened.
     bool forEach(const std::string& storedFile, std::size_t fields,
                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr) const;
-    // Adds one record, every field quoted, CR LF; creates the file when missing.
-    bool append(const std::string& storedFile, const Record& fields) const;
+    // Adds one record, every field quoted, CR LF; creates the file when missing. The list is
+    // replaced as a whole (old contents + the record, renamed into place), so a failure leaves
+    // it as it was; a list that is a link is not written. Each call rewrites the list: to
+    // build a list record by record, use ListWriter.
+    platform::FileResult append(const std::string& storedFile, const Record& fields) const;
 
     static std::optional<std::vector<Record>> readNative(const std::string& nativeFile,
                                                          std::size_t fields,
@@ -48,7 +76,7 @@ public:
     static bool forEachNative(const std::string& nativeFile, std::size_t fields,
                               const std::function<void(const Record&)>& fn,
                               CatalogInfo* info = nullptr);
-    static bool appendNative(const std::string& nativeFile, const Record& fields);
+    static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields);
 
     const platform::PathMap& paths() const { return *paths_; }
 

@@ -30,7 +30,7 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 struct Line {
     size_t begin;
     std::string_view text;
-    std::string_view ending;  // "\r\n", "\n" or "" at the end of the file
+    std::string_view ending;  // "\r\n", "\n"; "\r" or "" at the end of the file
 };
 
 std::vector<Line> splitLines(std::string_view bytes) {
@@ -39,13 +39,22 @@ std::vector<Line> splitLines(std::string_view bytes) {
     while (pos < bytes.size()) {
         size_t nl = bytes.find('\n', pos);
         size_t end = nl == std::string_view::npos ? bytes.size() : nl;
+        // A CR before the LF, or a lone CR that ends the file, belongs to the line end: the
+        // reader never sees it in a value and the writer keeps it where it stands.
         size_t textEnd = (end > pos && bytes[end - 1] == '\r') ? end - 1 : end;
-        Line l{pos, bytes.substr(pos, textEnd - pos),
-               nl == std::string_view::npos ? std::string_view() : bytes.substr(textEnd, nl + 1 - textEnd)};
-        lines.push_back(l);
-        pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        size_t lineEnd = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        lines.push_back(Line{pos, bytes.substr(pos, textEnd - pos), bytes.substr(textEnd, lineEnd - textEnd)});
+        pos = lineEnd;
     }
     return lines;
+}
+
+// What ends an unended last line: after a lone CR only its LF is missing.
+std::string_view completion(std::string_view bytesOrEnding) {
+    if (bytesOrEnding.empty()) return "\r\n";
+    if (bytesOrEnding.back() == '\n') return "";
+    if (bytesOrEnding.back() == '\r') return "\n";
+    return "\r\n";
 }
 
 // Section name of a "[name]" line, or nothing.
@@ -88,7 +97,7 @@ ReadResult SettingsStore::readNative(const std::string& section, const std::stri
                                      const std::string& def, int size, const std::string& nativeFile) {
     std::string value = def;
     std::string bytes;
-    if (platform::readFile(nativeFile, bytes)) {
+    if (platform::readFile(nativeFile, bytes, platform::kProfileLimit)) {
         auto lines = splitLines(bytes);
         size_t s = findSection(lines, section);
         for (size_t i = s + 1; i < lines.size(); ++i) {
@@ -109,36 +118,41 @@ ReadResult SettingsStore::readNative(const std::string& section, const std::stri
     return r;
 }
 
-void SettingsStore::writeNative(const std::string& section, const std::string& key,
-                                const std::string& value, const std::string& nativeFile) {
-    if (unsafeText(section) || unsafeText(key) || unsafeText(value)) return;
+platform::FileResult SettingsStore::writeNative(const std::string& section, const std::string& key,
+                                                const std::string& value,
+                                                const std::string& nativeFile) {
+    const platform::FileResult invalid = platform::fileResult(platform::FileError::Invalid);
+    if (unsafeText(section) || unsafeText(key) || unsafeText(value)) return invalid;
     // Names are matched without the blanks around them, as the file's own lines are read;
     // new lines get the trimmed names. A key that would read as a comment or a section line
     // could never be found again, and each write would add another line.
     const std::string_view sec = trim(section), name = trim(key);
     if (sec.empty() || name.empty() || name.find('=') != std::string_view::npos ||
         name.front() == ';' || name.front() == '[' || sec.find(']') != std::string_view::npos)
-        return;
+        return invalid;
     const std::string sectionLine = "[" + std::string(sec) + "]\r\n";
     const std::string keyLineText = std::string(name) + "=" + value;
     std::string bytes;
-    bool exists = platform::readFile(nativeFile, bytes);
-    if (!exists) {
-        if (platform::pathExists(nativeFile)) return;  // there but unreadable: never clobber it
-        platform::atomicWrite(nativeFile, sectionLine + keyLineText + "\r\n");
-        return;
+    const platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kProfileLimit);
+    if (!read) {
+        // Only a file that is not there is created; one that is there but cannot be read
+        // (a FIFO, a huge file, no permission) is never clobbered.
+        if (read.error != platform::FileError::Missing || platform::pathExists(nativeFile)) {
+            if (platform::isLink(nativeFile)) return platform::fileResult(platform::FileError::Link);
+            return read;
+        }
+        return platform::atomicWrite(nativeFile, sectionLine + keyLineText + "\r\n");
     }
-    if (platform::isReadOnly(nativeFile)) return;
+    if (auto replaceable = platform::checkReplaceable(nativeFile); !replaceable) return replaceable;
 
     auto lines = splitLines(bytes);
     size_t s = findSection(lines, section);
     std::string out;
     if (s == lines.size()) {
         out = bytes;
-        if (!out.empty() && out.back() != '\n') out += "\r\n";
+        if (!out.empty()) out += completion(out);
         out += sectionLine + keyLineText + "\r\n";
-        platform::atomicWrite(nativeFile, out);
-        return;
+        return platform::atomicWrite(nativeFile, out);
     }
     size_t lastContent = s;  // the last non-blank line of the section
     for (size_t i = s + 1; i < lines.size(); ++i) {
@@ -152,25 +166,24 @@ void SettingsStore::writeNative(const std::string& section, const std::string& k
             out.append(value);
             size_t rest = lines[i].begin + lines[i].text.size();
             out.append(bytes, rest, std::string::npos);
-            platform::atomicWrite(nativeFile, out);
-            return;
+            return platform::atomicWrite(nativeFile, out);
         }
         if (!trim(lines[i].text).empty()) lastContent = i;
     }
     const Line& after = lines[lastContent];
     size_t insertAt = after.begin + after.text.size() + after.ending.size();
     out.assign(bytes, 0, insertAt);
-    if (after.ending.empty()) out += "\r\n";
+    out += completion(after.ending);
     out += keyLineText + "\r\n";
     out.append(bytes, insertAt, std::string::npos);
-    platform::atomicWrite(nativeFile, out);
+    return platform::atomicWrite(nativeFile, out);
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::readSectionNative(
     const std::string& section, const std::string& nativeFile) {
     std::vector<std::pair<std::string, std::string>> out;
     std::string bytes;
-    if (!platform::readFile(nativeFile, bytes)) return out;
+    if (!platform::readFile(nativeFile, bytes, platform::kProfileLimit)) return out;
     auto lines = splitLines(bytes);
     size_t s = findSection(lines, section);
     for (size_t i = s + 1; i < lines.size(); ++i) {
@@ -186,14 +199,33 @@ ReadResult SettingsStore::readCounted(const std::string& section, const std::str
     return readNative(section, key, def, size, paths_->native(file));
 }
 
-void SettingsStore::write(const std::string& section, const std::string& key, const std::string& value,
-                          const std::string& file) const {
-    writeNative(section, key, value, paths_->native(file));
+platform::FileResult SettingsStore::write(const std::string& section, const std::string& key,
+                                         const std::string& value, const std::string& file) const {
+    return writeNative(section, key, value, paths_->native(file));
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::readSection(const std::string& section,
                                                                             const std::string& file) const {
     return readSectionNative(section, paths_->native(file));
+}
+
+std::string saveFailureMessage(const std::string& storedFile, const platform::FileResult& why,
+                               bool list) {
+    return std::string(list ? "The list" : "The setting") + " could not be saved in \"" + storedFile +
+           "\": " + (why.reason.empty() ? platform::describe(platform::FileError::Io) : why.reason) + ".";
+}
+
+std::string SaveNotices::note(const std::string& storedFile, const platform::FileResult& result, bool list) {
+    auto same = [&](const auto& t) { return t.first == storedFile; };
+    auto it = std::find_if(told_.begin(), told_.end(), same);
+    if (result.ok()) {
+        if (it != told_.end()) told_.erase(it);
+        return {};
+    }
+    if (it != told_.end() && it->second == result.error) return {};
+    if (it != told_.end()) it->second = result.error;
+    else told_.emplace_back(storedFile, result.error);
+    return saveFailureMessage(storedFile, result, list);
 }
 
 platform::DriveTable loadDriveTable(const std::string& installDir) {

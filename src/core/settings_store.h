@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/paths.h"
 
 namespace core {
@@ -32,8 +33,9 @@ public:
     }
     // Nothing happens when the file cannot be created or written, when it is read-only, or
     // when a name or the value holds a line break or NUL (it would add lines to the file).
-    void write(const std::string& section, const std::string& key, const std::string& value,
-               const std::string& file) const;
+    // The result says whether the value was saved, and if not why, in plain words.
+    platform::FileResult write(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& file) const;
 
     // Every key line of the first matching section, in file order (values stripped).
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section,
@@ -44,13 +46,31 @@ public:
     // The same operations on native paths.
     static ReadResult readNative(const std::string& section, const std::string& key,
                                  const std::string& def, int size, const std::string& nativeFile);
-    static void writeNative(const std::string& section, const std::string& key,
-                            const std::string& value, const std::string& nativeFile);
+    static platform::FileResult writeNative(const std::string& section, const std::string& key,
+                                            const std::string& value, const std::string& nativeFile);
     static std::vector<std::pair<std::string, std::string>> readSectionNative(
         const std::string& section, const std::string& nativeFile);
 
 private:
     const platform::PathMap* paths_;
+};
+
+// "The setting could not be saved in \"cfg\quirn.ini\": the file is read-only." for a save
+// of `storedFile` that failed (the same words serve lists: "The list could not be saved...").
+std::string saveFailureMessage(const std::string& storedFile, const platform::FileResult& why,
+                               bool list = false);
+
+// What the user is told about failed saves during one session: each file's failure once,
+// in plain words, not at every later save that fails the same way. Kept by the window's
+// state; a save that works again clears the file, so a new failure is told again.
+class SaveNotices {
+public:
+    // The message to show now, or "" when this failure of this file was told already.
+    std::string note(const std::string& storedFile, const platform::FileResult& result,
+                     bool list = false);
+
+private:
+    std::vector<std::pair<std::string, platform::FileError>> told_;
 };
 
 // The drive table of section `Drives` of cfg/quirn.ini under `installDir` (key = letter,

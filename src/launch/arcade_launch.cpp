@@ -46,6 +46,14 @@ std::string nativeFolderWithSlash(const platform::PathMap& paths, const std::str
 
 }  // namespace
 
+std::string cantCopyMessage(const std::string& set, const platform::FileResult& why) {
+    // A target that is there and cannot be replaced, or a source that is gone, is what the
+    // fixed message says; a full disk or a failing device is told as what it is.
+    if (why.error != platform::FileError::DiskFull && why.error != platform::FileError::Io)
+        return kCantCopy;
+    return "Can't Copy " + set + ".zip: " + why.reason;
+}
+
 ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
                                 const core::SettingsStore& store, const core::Catalog& catalog,
                                 core::Prompter& prompter) {
@@ -116,6 +124,8 @@ ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
     const std::string nativeR = R.empty() ? std::string() : paths.native(R);
     const std::string stagedZip =
         nativeR.empty() ? std::string() : platform::joinPath(nativeR, G + ".zip");
+    // Half copies of an earlier launch that was killed mid-copy take room in the rom folder.
+    if (copyNeeded && !nativeR.empty()) platform::removeStaleTemps(nativeR);
     bool romCopied = false;
     for (const core::Record& rec : *avail) {
         if (rec[0] != G) continue;
@@ -125,18 +135,27 @@ ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
         }
         if (copyNeeded) {
             const std::string source = paths.native(rec[3] + G + ".zip");
-            if (stagedZip.empty() || source.empty() || !platform::copyFile(source, stagedZip))
-                return fail(ArcadeRoute::CantCopy, kCantCopy);
+            if (stagedZip.empty() || source.empty()) return fail(ArcadeRoute::CantCopy, kCantCopy);
+            const platform::FileResult copied = platform::copyFile(source, stagedZip);
+            if (!copied) {
+                r.route = ArcadeRoute::CantCopy;
+                r.message = cantCopyMessage(G, copied);
+                return r;
+            }
             romCopied = true;
         }
     }
 
     // From here a failure undoes this launch's own file changes: the emulator never ran.
     bool swapped = false;
+    bool optionFileExisted = false;
     std::string nativeI;
     std::string nativeBackup;
     auto undoAndFail = [&]() {
-        if (swapped) platform::copyFile(nativeBackup, nativeI);
+        if (swapped) {
+            if (optionFileExisted) platform::copyFile(nativeBackup, nativeI);
+            else platform::removeFile(nativeI);
+        }
         if (romCopied) platform::removeFile(stagedZip);
         return fail(ArcadeRoute::NotFound, kNotFound);
     };
@@ -151,11 +170,19 @@ ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
         nativeI = I.empty() ? std::string() : paths.native(I);
         nativeBackup = paths.native(gameIniBackup(E));
         if (nativeI.empty() || nativeBackup.empty()) return undoAndFail();
-        // Without a backup the restore after the play could not put the emulator's own
-        // options back; take one now, while the option file still holds them.
-        if (!platform::isOrdinaryFile(nativeBackup) && platform::isOrdinaryFile(nativeI) &&
-            !platform::copyFile(nativeI, nativeBackup)) {
-            return undoAndFail();
+        // The files under cfg\gameini are read and replaced by name: a link there would bring
+        // in, or overwrite, a file from anywhere.
+        if (platform::isLink(perGame) || platform::isLink(nativeBackup)) return undoAndFail();
+        platform::removeStaleTemps(platform::dirName(nativeI));
+        platform::removeStaleTemps(platform::dirName(nativeBackup));
+        // The backup is taken now, from the option file as it is: an older backup may hold
+        // options the user has changed since, and restoring it would lose them. Without an
+        // option file there is nothing to keep: the restore removes the per-game copy.
+        if (platform::isOrdinaryFile(nativeI)) {
+            if (!platform::copyFile(nativeI, nativeBackup)) return undoAndFail();
+            optionFileExisted = true;
+        } else if (platform::pathExists(nativeI)) {
+            return undoAndFail();  // a folder or a dangling link where the option file belongs
         }
         if (!platform::copyFile(perGame, nativeI)) return undoAndFail();
         swapped = true;
@@ -201,6 +228,7 @@ ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
         r.pending.restoreOptionFile = true;
         r.pending.backup = nativeBackup;
         r.pending.optionFile = nativeI;
+        r.pending.optionFileWasMissing = !optionFileExisted;
     }
     return r;
 }
@@ -218,7 +246,11 @@ CleanupResult deleteTempRom(const ArcadeCleanup& pending) {
 CleanupResult restoreOptionFile(const ArcadeCleanup& pending) {
     CleanupResult r;
     if (!pending.restoreOptionFile) return r;
-    if (!platform::copyFile(pending.backup, pending.optionFile)) {
+    const bool restored = pending.optionFileWasMissing
+                              ? platform::removeFile(pending.optionFile)
+                              : !platform::isLink(pending.backup) &&
+                                    platform::copyFile(pending.backup, pending.optionFile).ok();
+    if (!restored) {
         r.ok = false;
         r.message = kNotFound;
     }

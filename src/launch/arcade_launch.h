@@ -27,8 +27,14 @@
 //
 // The option file swap copies "cfg\gameini\" + E + T + ".ini" over the emulator's option
 // file when that per-game file exists; the restore copies "cfg\gameini\" + E + ".bak" back.
-// When the backup is missing, the emulator's option file is copied to it before the swap,
-// so the restore always has the user's own options to put back.
+// The backup is taken from the emulator's option file right before every swap (an older
+// backup could hold options the user has changed since), so the restore always puts back
+// the options the user had at the launch. When the emulator had no option file yet, the
+// restore removes the per-game copy. A per-game file or a backup that is a link is refused.
+//
+// Staging removes the half copies an earlier, killed launch left in the rom folder. A copy
+// that fails on a full disk or a device error says so ("Can't Copy pacman.zip: the disk is
+// full") instead of the fixed "Can't Copy Already Exists".
 //
 // Failures after the staging or the option file swap (the swap itself, an emulator folder
 // that cannot be entered, a start that fails) undo what this launch did (the temporary rom
@@ -69,6 +75,7 @@ struct ArcadeCleanup {
     bool restoreOptionFile = false;
     std::string backup;      // cfg/gameini/E.bak
     std::string optionFile;  // I
+    bool optionFileWasMissing = false;  // the restore removes I instead of copying back
 };
 
 struct ArcadeLaunchResult {
@@ -82,6 +89,9 @@ struct ArcadeLaunchResult {
     ArcadeCleanup pending;       // after a start only
     std::string startError;      // diagnostics
 };
+
+// The message of a failed staging copy of `set`.zip.
+std::string cantCopyMessage(const std::string& set, const platform::FileResult& why);
 
 // Phase 1. "No Default Rom Dir Will Not Copy Rom" is shown through `prompter` at the
 // moment the launch meets it (before the start); the launch then goes on.

@@ -5,8 +5,10 @@
 namespace launch {
 
 bool isSafeSetName(const std::string& name) {
-    // No set name holds "..": refusing it anywhere in the name costs nothing.
-    return platform::isSafeFileComponent(name) && name.find("..") == std::string::npos;
+    // No set name holds "..": refusing it anywhere in the name costs nothing. A name that
+    // starts with '-' would reach the emulator as one of its options ("-listxml").
+    return platform::isSafeFileComponent(name) && name.find("..") == std::string::npos &&
+           (name.empty() || name[0] != '-');
 }
 
 std::string quoteArgument(const std::string& text) {

@@ -6,8 +6,10 @@ namespace launch {
 
 // A rom set or parent name is used as one file or folder name inside a rom folder
 // (R/G.zip, R/G/). It may not be able to leave that folder: no '/', no '\\', no "..", no
-// NUL or other control character, and not "." on its own. The empty name is allowed: it
-// stays inside the folder (it is what a launch before any game selection looks for).
+// NUL or other control character, and not "." on its own. It is also an argument of the
+// emulator's command line, so it may not start with '-' (it would be read as an option).
+// The empty name is allowed: it stays inside the folder (it is what a launch before any
+// game selection looks for).
 bool isSafeSetName(const std::string& name);
 
 // One argument of a command line that platform::tokenizeCommandLine gives back unchanged:

@@ -84,12 +84,12 @@ ManualOutcome openManual(const core::SettingsStore& store, const std::string& si
     return out;
 }
 
-void saveFaqOption(const core::SettingsStore& store, bool on) {
-    store.write("QUIRN", "FAQ", on ? "yes" : "no", core::kMainIni);
+platform::FileResult saveFaqOption(const core::SettingsStore& store, bool on) {
+    return store.write("QUIRN", "FAQ", on ? "yes" : "no", core::kMainIni);
 }
 
-void saveReadmeOption(const core::SettingsStore& store, bool on) {
-    store.write("QUIRN", "Readme", on ? "yes" : "no", core::kMainIni);
+platform::FileResult saveReadmeOption(const core::SettingsStore& store, bool on) {
+    return store.write("QUIRN", "Readme", on ? "yes" : "no", core::kMainIni);
 }
 
 }  // namespace media

@@ -58,7 +58,7 @@ struct ManualOutcome {
 ManualOutcome openManual(const core::SettingsStore& store, const std::string& simulator);
 
 // The "Game FAQ" and "Readme.txt" options: write "yes" or "no" under `FAQ` / `Readme`.
-void saveFaqOption(const core::SettingsStore& store, bool on);
-void saveReadmeOption(const core::SettingsStore& store, bool on);
+platform::FileResult saveFaqOption(const core::SettingsStore& store, bool on);  // saved, or why not
+platform::FileResult saveReadmeOption(const core::SettingsStore& store, bool on);
 
 }  // namespace media

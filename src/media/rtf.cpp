@@ -58,6 +58,13 @@ const std::unordered_set<std::string_view>& skippedDestinations() {
     return names;
 }
 
+// Real documents nest groups a few dozen deep; deeper nesting only costs memory. Groups past
+// this depth are read as part of the group that holds them.
+constexpr std::size_t kMaxDepth = 512;
+// The HTML of one document stops growing here: a page of hostile control words can
+// otherwise make many times its own size in markup.
+constexpr std::size_t kMaxOutput = 32u << 20;
+
 class Converter {
 public:
     explicit Converter(std::string_view in) : in_(in) {}
@@ -65,7 +72,7 @@ public:
     std::string run() {
         out_ = "<div style=\"white-space: pre-wrap\">";
         stack_.push_back(Group{});
-        while (pos_ < in_.size()) step();
+        while (pos_ < in_.size() && out_.size() < kMaxOutput) step();
         closeSpan();
         out_ += "</div>";
         return std::move(out_);
@@ -79,14 +86,17 @@ private:
         if (c == '{') {
             ++pos_;
             skipFallback_ = 0;
-            stack_.push_back(cur());
+            if (stack_.size() < kMaxDepth) stack_.push_back(cur());
+            else ++flattened_;
             groupStart_ = true;
             return;
         }
         if (c == '}') {
             ++pos_;
             skipFallback_ = 0;
-            if (stack_.size() > 1) {
+            if (flattened_ > 0) {
+                --flattened_;
+            } else if (stack_.size() > 1) {
                 if (cur().dest == Dest::ColourTable) finishColourTable();
                 stack_.pop_back();
             }
@@ -325,6 +335,7 @@ private:
     size_t pos_ = 0;
     std::string out_;
     std::vector<Group> stack_;
+    std::size_t flattened_ = 0;  // groups opened past kMaxDepth and not yet closed
     std::vector<Colour> colours_;
     Colour pendingColour_;
     std::optional<Look> openLook_;

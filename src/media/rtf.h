@@ -18,7 +18,8 @@ bool looksLikeRtf(std::string_view bytes);
 // <span style="..."> naming only what differs: font-weight:bold, font-style:italic,
 // text-decoration:underline, font-size:Npt, color:#rrggbb. \par and \line give <br>.
 // Text is UTF-8 and HTML-escaped. Malformed input never fails: unknown control words are
-// dropped, unbalanced braces are tolerated.
+// dropped, unbalanced braces are tolerated. The work is bounded: groups nested deeper than
+// 512 count as part of their 512th ancestor, and the HTML stops at 32 MB.
 std::string rtfToHtml(std::string_view rtf);
 
 }  // namespace media

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,17 +15,7 @@ namespace platform {
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string dirName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+constexpr const char* kTempPrefix = ".quirn-tmp.";
 
 bool hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
@@ -33,6 +24,10 @@ bool writeAll(int fd, const char* data, size_t size) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
             return false;
         }
         data += n;
@@ -58,11 +53,88 @@ std::vector<std::string> listEntries(const std::string& dir, Keep keep) {
     return out;
 }
 
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks since boot. With
+// the pid it names one process for good, even after the pid is reused.
+bool processStartTime(long pid, unsigned long long& ticks) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[1024];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    buf[n] = '\0';
+    const char* p = std::strrchr(buf, ')');  // the command name may hold blanks and parens
+    if (!p) return false;
+    ++p;
+    for (int field = 3; field < 22; ++field) {  // skip fields 3..21
+        while (*p == ' ') ++p;
+        while (*p && *p != ' ') ++p;
+        if (!*p) return false;
+    }
+    while (*p == ' ') ++p;
+    char* end = nullptr;
+    ticks = std::strtoull(p, &end, 10);
+    return end != p;
+}
+
+// "<pid>-<start>" of this process. Worked out again after a fork: a child must not write
+// temp files under its parent's name, or they would look alive while the parent runs.
+std::string selfTag() {
+    static long cachedPid = -1;
+    static std::string tag;
+    const long pid = static_cast<long>(::getpid());
+    if (pid != cachedPid) {
+        unsigned long long ticks = 0;
+        if (!processStartTime(pid, ticks)) ticks = 0;
+        tag = std::to_string(pid) + "-" + std::to_string(ticks);
+        cachedPid = pid;
+    }
+    return tag;
+}
+
+// The temp file name for `target`: hidden, ours by its prefix, with the writing process's
+// tag and (a readable part of) the target's name.
+std::string tempTemplate(const std::string& target) {
+    std::string base = baseName(target);
+    if (base.size() > 120) base.resize(120);  // stays well inside the name length limit
+    return joinPath(dirName(target), std::string(kTempPrefix) + selfTag() + "." + base + ".XXXXXX");
+}
+
+int makeTemp(const std::string& target, std::string& name) {
+    std::string tmpl = tempTemplate(target);
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd >= 0) name.assign(buf.data());
+    return fd;
+}
+
+void syncDir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
 
 std::string joinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string dirName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 std::optional<std::string> lookupFile(const std::string& path) {
@@ -78,6 +150,11 @@ bool isOrdinaryFile(const std::string& path) { return lookupFile(path).has_value
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool pathExists(const std::string& path) {
@@ -111,14 +188,64 @@ std::vector<std::string> listDirs(const std::string& dir) {
     return listEntries(dir, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
+std::string describe(FileError error) {
+    switch (error) {
+        case FileError::None: return "";
+        case FileError::Missing: return "the file or its folder does not exist";
+        case FileError::NotOrdinary: return "it is not an ordinary file";
+        case FileError::TooLarge: return "the file is too large";
+        case FileError::ReadOnly: return "the file is read-only";
+        case FileError::Link: return "the file is a link, which the launcher does not replace";
+        case FileError::OtherOwner: return "the file belongs to another user";
+        case FileError::NoPermission: return "permission denied";
+        case FileError::DiskFull: return "the disk is full";
+        case FileError::Io: return "a read or write error occurred";
+        case FileError::Invalid: return "the text cannot be stored in the file";
+    }
+    return "";
+}
+
+FileResult fileResult(FileError error) { return FileResult{error, describe(error)}; }
+
+FileError errorFromErrno(int err) {
+    switch (err) {
+        case 0: return FileError::Io;  // a failure without a cause still failed
+        case ENOENT:
+        case ENOTDIR: return FileError::Missing;
+        case EACCES:
+        case EPERM: return FileError::NoPermission;
+        case EROFS:
+        case ETXTBSY: return FileError::ReadOnly;
+        case ENOSPC:
+        case EDQUOT: return FileError::DiskFull;
+        case EISDIR:
+        case ENXIO:
+        case ENODEV: return FileError::NotOrdinary;
+        case ELOOP: return FileError::Link;
+        case EFBIG: return FileError::TooLarge;
+        default: return FileError::Io;
+    }
+}
+
+FileResult readFileChecked(const std::string& path, std::string& bytes, std::uint64_t limit) {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; for an ordinary file it changes
+    // nothing.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fileResult(errorFromErrno(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
         ::close(fd);
-        return false;
+        return fileResult(errorFromErrno(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fileResult(FileError::NotOrdinary);
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return fileResult(FileError::TooLarge);
     }
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
@@ -126,78 +253,172 @@ bool readFile(const std::string& path, std::string& bytes) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
+            int err = errno;
             ::close(fd);
-            return false;
+            bytes.clear();
+            return fileResult(errorFromErrno(err));
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > limit) {  // it grew while being read
+            ::close(fd);
+            bytes.clear();
+            return fileResult(FileError::TooLarge);
+        }
         bytes.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return {};
+}
+
+FileResult checkReplaceable(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return fileResult(errorFromErrno(errno));
+    }
+    if (S_ISLNK(st.st_mode)) return fileResult(FileError::Link);
+    if (!S_ISREG(st.st_mode)) return fileResult(FileError::NotOrdinary);
+    if ((st.st_mode & S_IWUSR) == 0) return fileResult(FileError::ReadOnly);
+    // What the process may write is decided by the system, not by the mode bits alone.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        FileError e = errorFromErrno(errno);
+        return fileResult(e == FileError::NoPermission ? FileError::ReadOnly : e);
+    }
+    ::close(fd);
+    // A rename gives the file the process's owner; only root can give it back.
+    if (::geteuid() != 0 && st.st_uid != ::geteuid()) return fileResult(FileError::OtherOwner);
+    return {};
 }
 
 bool isReadOnly(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if ((st.st_mode & S_IWUSR) == 0) return true;
+    if (!S_ISREG(st.st_mode)) return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY;
+    ::close(fd);
+    return false;
 }
 
-bool atomicWrite(const std::string& path, const std::string& bytes) {
-    std::string dir = dirName(path);
-    if (!isDirectory(dir)) return false;
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return false;
-        mode = st.st_mode & 07777;
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+    if (!isDirectory(dirName(path_))) {
+        fail(FileError::Missing);
+        return;
     }
-    std::string tmp = joinPath(dir, "." + baseName(path) + ".XXXXXX");
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
-    if (!ok) ::unlink(name.data());
-    return ok;
+    status_ = checkReplaceable(path_);
+    if (!status_) return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        haveOld_ = true;
+        mode_ = st.st_mode & 07777;
+        uid_ = st.st_uid;
+        gid_ = st.st_gid;
+    }
+    fd_ = makeTemp(path_, tmp_);
+    if (fd_ < 0) {
+        FileError e = errorFromErrno(errno);
+        tmp_.clear();
+        fail(e);
+        return;
+    }
+    // Keep the old file's owner and group; the temp file has the process's own.
+    if (haveOld_) {
+        struct stat tst {};
+        if (::fstat(fd_, &tst) != 0) {
+            fail(errorFromErrno(errno));
+        } else if ((tst.st_uid != uid_ || tst.st_gid != gid_) && ::fchown(fd_, uid_, gid_) != 0) {
+            fail(FileError::OtherOwner);
+        }
+    }
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
-    struct stat src {};
-    if (::stat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return false;
-    std::string dir = dirName(to);
-    struct stat dst {};
-    if (::stat(to.c_str(), &dst) == 0 && (!S_ISREG(dst.st_mode) || (dst.st_mode & S_IWUSR) == 0))
-        return false;  // a folder or a read-only file is not replaced
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    std::string tmp = joinPath(dir, "." + baseName(to) + ".XXXXXX");
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int out = ::mkstemp(name.data());
-    if (out < 0) {
-        ::close(in);
+AtomicFile::~AtomicFile() { discard(); }
+
+void AtomicFile::fail(FileError e) {
+    if (status_) status_ = fileResult(e);
+    discard();
+}
+
+void AtomicFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+    tmp_.clear();
+}
+
+bool AtomicFile::append(const char* data, std::size_t size) {
+    if (!status_ || fd_ < 0) return false;
+    if (!writeAll(fd_, data, size)) {
+        fail(errorFromErrno(errno));
         return false;
     }
-    bool ok = true;
+    return true;
+}
+
+FileResult AtomicFile::commit() {
+    if (!status_) return status_;
+    if (fd_ < 0) {
+        fail(FileError::Io);
+        return status_;
+    }
+    if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) {
+        fail(errorFromErrno(errno));
+        return status_;
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        fail(errorFromErrno(errno));
+        return status_;
+    }
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
+        fail(errorFromErrno(errno));
+        return status_;
+    }
+    tmp_.clear();
+    syncDir(dirName(path_));
+    return status_;
+}
+
+FileResult atomicWrite(const std::string& path, const std::string& bytes) {
+    AtomicFile f(path);
+    f.append(bytes);
+    return f.commit();
+}
+
+FileResult copyFile(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return fileResult(errorFromErrno(errno));
+    struct stat src {};
+    if (::fstat(in, &src) != 0 || !S_ISREG(src.st_mode)) {
+        ::close(in);
+        return fileResult(FileError::NotOrdinary);
+    }
+    AtomicFile out(to);
+    if (!out.status()) {
+        ::close(in);
+        return out.status();
+    }
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (!writeAll(out, buf, static_cast<size_t>(n))) {
-            ok = false;
-            break;
+        if (n < 0) {
+            int err = errno;
+            ::close(in);
+            out.discard();
+            return fileResult(errorFromErrno(err));
         }
+        if (n == 0) break;
+        if (!out.append(buf, static_cast<size_t>(n))) break;
     }
     ::close(in);
-    // The copy stays writable, so a later copy back over it (an option file restored) works.
-    ok = ok && ::fchmod(out, (src.st_mode & 0777) | S_IWUSR) == 0 && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    if (ok) ok = ::rename(name.data(), to.c_str()) == 0;
-    if (!ok) ::unlink(name.data());
-    return ok;
+    // A new copy stays writable, so a later copy back over it (an option file restored)
+    // works; an existing target keeps its own permissions.
+    out.setNewMode((src.st_mode & 0777) | S_IWUSR);
+    return out.commit();
 }
 
 bool removeFile(const std::string& path) {
@@ -209,6 +430,42 @@ bool removeFile(const std::string& path) {
 bool renameFile(const std::string& from, const std::string& to) {
     if (isDirectory(from) || isDirectory(to)) return false;
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool isTempName(const std::string& name) { return name.rfind(kTempPrefix, 0) == 0; }
+
+int removeStaleTemps(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    const size_t prefix = std::strlen(kTempPrefix);
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (!isTempName(name)) continue;
+        // ".quirn-tmp.<pid>-<start>.<name>.XXXXXX"
+        const char* p = name.c_str() + prefix;
+        char* end = nullptr;
+        long pid = std::strtol(p, &end, 10);
+        if (end == p || *end != '-' || pid <= 0) continue;  // not one of ours after all
+        p = end + 1;
+        unsigned long long start = std::strtoull(p, &end, 10);
+        if (end == p || *end != '.') continue;
+        unsigned long long now = 0;
+        bool alive;
+        if (processStartTime(pid, now)) alive = start == 0 || now == start;
+        else alive = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+        // Without /proc the pid alone decides; a live process keeps its temp files.
+        if (!alive) stale.push_back(std::move(name));
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        std::string path = joinPath(dir, name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

@@ -1,5 +1,18 @@
 #pragma once
 // File system services over native paths. Names beginning with a dot count as hidden.
+//
+// Reading: only ordinary files are read (a FIFO, a device or a folder is refused without
+// blocking), and never more than a limit that fits the kind of file.
+//
+// Writing: every file the launcher writes is replaced as a whole: the new contents go to a
+// hidden sibling temp file named ".quirn-tmp.<pid>.<name>.<random>", which is flushed and
+// renamed over the target. A kill at any moment leaves either the old or the new file, and
+// the temp files of a process that no longer runs are removed by removeStaleTemps().
+// A target that is a link is refused (a link in an install folder could send a settings
+// write to any file of the user); a target the process cannot open for writing, or whose
+// owner write bit is clear, is read-only; the new file keeps the old one's owner, group and
+// permission bits, and when they cannot be kept the old file is left as it is.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,12 +21,15 @@ namespace platform {
 
 // dir + "/" + name, without doubling the separator.
 std::string joinPath(const std::string& dir, const std::string& name);
+std::string baseName(const std::string& path);  // after the last '/'
+std::string dirName(const std::string& path);   // before the last '/'; "." or "/" at the top
 
 // Directory lookup: the ordinary, non-hidden file `path` names, compared exactly.
 // Gives back the name as the folder lists it, or nothing.
 std::optional<std::string> lookupFile(const std::string& path);
 bool isOrdinaryFile(const std::string& path);  // exists, regular (after symlinks), not hidden
 bool isDirectory(const std::string& path);
+bool isLink(const std::string& path);      // the name itself is a symbolic link
 bool pathExists(const std::string& path);  // anything at all by that name
 // A folder that exists and can be searched: what "make it the current folder" needs.
 bool canEnter(const std::string& dir);
@@ -24,15 +40,102 @@ bool hasOrdinaryFile(const std::string& dir);
 std::vector<std::string> listFiles(const std::string& dir);
 std::vector<std::string> listDirs(const std::string& dir);
 
-bool readFile(const std::string& path, std::string& bytes);
-// Writes a sibling temp file, flushes it, renames it over `path`. Keeps the old file's
-// permission bits. False (and `path` untouched) on any failure.
-bool atomicWrite(const std::string& path, const std::string& bytes);
-// A file whose owner write bit is clear is read-only, also for root.
+// Why a file operation failed, in plain words a message can carry ("the disk is full").
+enum class FileError {
+    None,
+    Missing,        // the file or its folder does not exist
+    NotOrdinary,    // a folder, FIFO, device or socket where a file belongs
+    TooLarge,       // over the limit for its kind
+    ReadOnly,       // the file may not be written by this process
+    Link,           // a symbolic link where the launcher replaces a file
+    OtherOwner,     // replacing it would change its owner or group
+    NoPermission,   // the folder may not be written or the file not read
+    DiskFull,       // no space (or quota) left
+    Io,             // any other read or write error
+    Invalid,        // the text to store cannot be stored (a line break in a setting)
+};
+
+struct FileResult {
+    FileError error = FileError::None;
+    std::string reason;  // plain words, empty when ok: "the disk is full"
+    bool ok() const { return error == FileError::None; }
+    // Not explicit: callers written when these writes gave a plain bool keep compiling.
+    operator bool() const { return ok(); }
+};
+
+// The plain-words reason for an error ("" for None).
+std::string describe(FileError error);
+FileResult fileResult(FileError error);
+// The error an errno value stands for (ENOSPC -> DiskFull, EACCES -> NoPermission, ...).
+FileError errorFromErrno(int err);
+
+// Limits for reading, by kind of file. A real profile file is a few kilobytes, the largest
+// real list (every set of a multi-arcade emulator, for three emulators) some ten megabytes.
+inline constexpr std::uint64_t kProfileLimit = 16ull << 20;
+inline constexpr std::uint64_t kListLimit = 128ull << 20;
+inline constexpr std::uint64_t kDocumentLimit = 64ull << 20;
+inline constexpr std::uint64_t kDefaultReadLimit = kListLimit;
+
+// The whole file into `bytes` (emptied first). Only ordinary files (links followed); never
+// blocks on a FIFO; a file over `limit` bytes is refused with TooLarge.
+FileResult readFileChecked(const std::string& path, std::string& bytes,
+                           std::uint64_t limit = kDefaultReadLimit);
+inline bool readFile(const std::string& path, std::string& bytes,
+                     std::uint64_t limit = kDefaultReadLimit) {
+    return readFileChecked(path, bytes, limit).ok();
+}
+
+// Replaces or creates `path` with `bytes` at once (temp file, flush, rename). On any
+// failure `path` is left as it was and no temp file stays.
+FileResult atomicWrite(const std::string& path, const std::string& bytes);
+
+// A new file built piece by piece and put in place at once: for rebuilding a list record by
+// record. Nothing is visible under `path` until commit() succeeds; a writer destroyed
+// without commit() removes its temp file. The checks of atomicWrite apply to `path`.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    const FileResult& status() const { return status_; }  // the first failure, if any
+    bool append(const char* data, std::size_t size);
+    bool append(const std::string& bytes) { return append(bytes.data(), bytes.size()); }
+    // Flushes, keeps the old file's owner and permissions, renames into place.
+    FileResult commit();
+    void discard();  // removes the temp file; `path` stays as it was
+    // Permission bits for a file that did not exist before (an existing one keeps its own).
+    void setNewMode(std::uint32_t mode) {
+        if (!haveOld_) mode_ = mode & 07777;
+    }
+
+private:
+    void fail(FileError e);
+    std::string path_;
+    std::string tmp_;
+    int fd_ = -1;
+    bool haveOld_ = false;
+    std::uint32_t mode_ = 0644, uid_ = 0, gid_ = 0;
+    FileResult status_;
+};
+
+// Why `path` could not be replaced by the launcher (a link, a non-file, read-only, another
+// owner), or None when it may (also when it does not exist yet).
+FileResult checkReplaceable(const std::string& path);
+// Read-only: the owner write bit is clear (also for root), or the process cannot open the
+// file for writing. A missing file is not read-only.
 bool isReadOnly(const std::string& path);
 
-bool copyFile(const std::string& from, const std::string& to);  // replaces `to`
+// Copies `from` over `to` (through a temp file beside `to`, so a half copy is never seen
+// under the target's name). The copy stays writable, so a later copy back over it works.
+FileResult copyFile(const std::string& from, const std::string& to);
 bool removeFile(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);  // replaces `to`
+
+// True for the name of a temp file of ours (see above).
+bool isTempName(const std::string& name);
+// Removes the temp files of ours in `dir` whose process no longer runs. Gives their count.
+int removeStaleTemps(const std::string& dir);
 
 }  // namespace platform

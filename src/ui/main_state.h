@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "core/settings_store.h"
 #include "launch/outcome.h"
 #include "launch/system_tabs.h"
 
@@ -36,6 +37,9 @@ struct MainState {
     // The values of the last launch: txtvalue, exe, defaultdir, Label15, lblext, Label44.
     launch::LaunchLabels launch;
     launch::StartedProcess lastProcess;
+
+    // Failed saves already told to the user in this session (each file and reason once).
+    core::SaveNotices saveNotices;
 };
 
 // A launch's values: those it read replace the held ones, the others stay.

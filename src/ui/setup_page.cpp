@@ -18,6 +18,14 @@
 
 namespace ui {
 
+namespace {
+// A setting the user changed that could not be saved is told once, with the reason.
+void tellFailedSave(MainWindow& host, const platform::FileResult& saved) {
+    const std::string told = host.state().saveNotices.note(core::kMainIni, saved);
+    if (!told.empty()) host.prompter().inform(told);
+}
+}  // namespace
+
 SetupPage::SetupPage(MainWindow& host, QWidget* page) : QObject(page), host_(host) {
     build(page);
     bind();
@@ -56,15 +64,15 @@ void SetupPage::bind() {
     // The options are written as they change, and the window's state follows them.
     connect(Check3, &QPushButton::toggled, this, [this](bool on) {
         host_.state().history = on;
-        arcade::saveHistoryOption(host_.store(), on);
+        tellFailedSave(host_, arcade::saveHistoryOption(host_.store(), on));
     });
     connect(Check4, &QPushButton::toggled, this, [this](bool on) {
         host_.state().faq = on;
-        media::saveFaqOption(host_.store(), on);
+        tellFailedSave(host_, media::saveFaqOption(host_.store(), on));
     });
     connect(Check5, &QPushButton::toggled, this, [this](bool on) {
         host_.state().readme = on;
-        media::saveReadmeOption(host_.store(), on);
+        tellFailedSave(host_, media::saveReadmeOption(host_.store(), on));
     });
     connect(button("Command3"), &QPushButton::clicked, this, [this] { openOver(exePicker(), &host_, true, true); });
     connect(button("Command6"), &QPushButton::clicked, this, [this] { openIniPicker(); });

@@ -1,5 +1,7 @@
 // The start of the launcher on small install folders: lists, count, options, intro, tab
 // change and the missing-list stop.
+#include <sys/stat.h>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -211,6 +213,31 @@ private slots:
         QCOMPARE(QString::fromStdString(store.read("QUIRN", "FAQ", "", 10, core::kMainIni)), QString("no"));
         w->findChild<QPushButton*>("Check3")->click();
         QCOMPARE(QString::fromStdString(store.read("QUIRN", "History", "", 10, core::kMainIni)), QString("yes"));
+    }
+
+    void failedOptionSaveIsToldOncePerReason() {
+        testutil::TempDir dir;
+        writeInstall(dir, "[QUIRN]\r\nSkin=None\r\n");
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        ui::MainWindow* w = s.main.get();
+        QVERIFY(prompter.shown.empty());
+        const std::string ini = dir.native("cfg/quirn.ini");
+        const std::string before = dir.read("cfg/quirn.ini");
+        QCOMPARE(::chmod(ini.c_str(), 0444), 0);
+        const std::string told = "The setting could not be saved in \"cfg\\quirn.ini\": the file is read-only.";
+        for (const char* name : {"Check4", "Check4", "Check3", "Check5"})
+            w->findChild<QPushButton*>(name)->click();
+        QCOMPARE(prompter.shown, std::vector<std::string>{told});
+        QCOMPARE(dir.read("cfg/quirn.ini"), before);
+
+        // Saved again, then failing again: told again.
+        QCOMPARE(::chmod(ini.c_str(), 0644), 0);
+        w->findChild<QPushButton*>("Check3")->click();
+        QCOMPARE(prompter.shown.size(), std::size_t(1));
+        QCOMPARE(::chmod(ini.c_str(), 0444), 0);
+        w->findChild<QPushButton*>("Check3")->click();
+        QCOMPARE(prompter.shown, (std::vector<std::string>{told, told}));
     }
 };
 
