@@ -1,19 +1,68 @@
-// The launcher starts in its install folder: every relative path it uses is taken from the
-// folder it was started in.
+// The launcher works in its install folder: every relative path it uses is taken from it.
+// Which folder that is (an option, a variable, the working folder, or the user's data folder
+// made from the shipped demo on first start) is decided in app/install_dir.h.
 #include <QApplication>
 #include <QDir>
+#include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/install_dir.h"
 #include "ui/mainwindow.h"
 #include "ui/prompter.h"
 #include "ui/startup.h"
 #include "ui/windows.h"
 
+namespace {
+
+// Where the shipped demo install folder may be: beside the installed program
+// (<prefix>/bin/quirn -> <prefix>/share/quirn), at the configured install prefix, and in
+// the source tree for a program run from its build folder.
+std::vector<std::string> shippedDataCandidates() {
+    std::vector<std::string> c;
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    if (!exeDir.isEmpty()) c.push_back(QDir(exeDir + "/../share/quirn").absolutePath().toStdString());
+    c.push_back(QUIRN_SHIPPED_DATA);
+    c.push_back(QUIRN_SOURCE_DATA);
+    return c;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ui::configureMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("quirn");
+
+    std::vector<std::string> args;
+    const QStringList qargs = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
+    const app::Arguments parsed = app::parseArguments(args);
+    if (parsed.help) {
+        std::fputs(app::kUsage, stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\n\n%s", parsed.error.c_str(), app::kUsage);
+        return 2;
+    }
+
+    app::InstallDirRequest request;
+    request.option = parsed.installDir;
+    if (const char* env = std::getenv(app::kInstallDirVariable); env && *env) request.environment = env;
+    request.workingDir = QDir::currentPath().toStdString();
+    request.userDataDir = app::userDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    request.shippedData = app::findShippedData(shippedDataCandidates());
+
     ui::QtPrompter prompter;
-    ui::Started started = ui::startLauncher(QDir::currentPath(), prompter);
+    const app::InstallDirChoice choice = app::chooseInstallDir(request);
+    if (!choice.ok) {
+        std::fprintf(stderr, "%s\n", choice.message.c_str());
+        prompter.inform(choice.message);
+        return 1;
+    }
+    ui::Started started = ui::startLauncher(QString::fromStdString(choice.dir), prompter);
     if (!started.ok) return 1;
     return app.exec();
 }

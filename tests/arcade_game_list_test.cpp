@@ -59,6 +59,7 @@ TEST(ArcadeGameList, EmulatorEntriesTakeTheDescriptionsOfThatEmulatorInFileOrder
     auto mame = arcade::emulatorEntries(in.catalog, arcade::kGameList, "MAME");
     EXPECT_TRUE(mame.ok);
     EXPECT_EQ(mame.entries, (std::vector<std::string>{"Pac-Man", "Galaga", "Donkey Kong"}));
+    EXPECT_EQ(mame.romSets, (std::vector<std::string>{"pacman", "galaga", "dkong"}));
     // Emulator names compare exactly.
     auto lower = arcade::emulatorEntries(in.catalog, arcade::kGameList, "mame");
     EXPECT_TRUE(lower.ok);
@@ -79,6 +80,20 @@ TEST(ArcadeGameList, AllEntriesCombineDescriptionAndEmulatorOncePerRecord) {
     EXPECT_EQ(all.entries, (std::vector<std::string>{"Pac-Man (MAME)", "Galaga (MAME)",
                                                      "Pac-Man (Midway) (Raine)", "Donkey Kong (MAME)",
                                                      "Galaga (Raine)", "Pac-Man (FBA)"}));
+    EXPECT_EQ(all.romSets, (std::vector<std::string>{"pacman", "galaga", "pacman", "dkong", "galaga", "pacman"}));
+}
+
+TEST(ArcadeEntryOrder, SortKeepsEachRomSetWithItsEntry) {
+    std::vector<std::string> entries = {"b", "A", "Pac", "a", "pac"};
+    std::vector<std::string> sets = {"s-b", "s-A", "s-Pac", "s-a", "s-pac"};
+    arcade::sortEntries(entries, sets);
+    EXPECT_EQ(entries, (std::vector<std::string>{"A", "a", "b", "Pac", "pac"}));
+    EXPECT_EQ(sets, (std::vector<std::string>{"s-A", "s-a", "s-b", "s-Pac", "s-pac"}));
+    // Without names to keep, the entries are still sorted.
+    std::vector<std::string> none;
+    arcade::sortEntries(entries = {"b", "a"}, none);
+    EXPECT_EQ(entries, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(ArcadeCategory, OnePassGivesTheNestedLoopsEntriesOrderAndCount) {
@@ -100,6 +115,10 @@ TEST(ArcadeCategory, OnePassGivesTheNestedLoopsEntriesOrderAndCount) {
     ASSERT_TRUE(nested.ok);
     EXPECT_EQ(one.entries, expected);
     EXPECT_EQ(nested.entries, expected);
+    const std::vector<std::string> sets = {"pacman", "pacman", "pacman", "dkong", "pacman",
+                                           "pacman", "pacman", "galaga", "galaga"};
+    EXPECT_EQ(one.romSets, sets);
+    EXPECT_EQ(nested.romSets, sets);
     std::vector<std::size_t> running;
     for (std::size_t i = 1; i <= expected.size(); ++i) running.push_back(i);
     EXPECT_EQ(seen, running);

@@ -155,11 +155,13 @@ TEST(ArcadeTab, AllEmusListsCombinedEntriesAndUntickingRebuildsTheEmulatorsList)
     EXPECT_EQ(s.category, "Category");
     EXPECT_EQ(s.entries, (Entries{"Donkey Kong (MAME)", "galaga (MAME)", "Pac-Man (FBA)",
                                   "Pac-Man (MAME)", "Pac-Man (Raine)", "Street Fighter II (Raine)"}));
+    EXPECT_EQ(s.romSets, (Entries{"dkong", "galaga", "pacman", "pacman", "pacman", "sf2"}));
     EXPECT_EQ(s.count, "6");
 
     tab.allEmusClicked(false, false);
     EXPECT_TRUE(tab.state().emulatorEnabled);
     EXPECT_EQ(tab.state().entries, (Entries{"Donkey Kong", "galaga", "Pac-Man"}));
+    EXPECT_EQ(tab.state().romSets, (Entries{"dkong", "galaga", "pacman"}));
 }
 
 TEST(ArcadeTab, CategoryTicksAllEmusAndListsTheCategorysGamesOfEveryEmulator) {

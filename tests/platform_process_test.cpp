@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -218,6 +220,8 @@ TEST(PlatformProcess, FailuresReportNotOk) {
     const Case cases[] = {
         {"missing program", t.native("emu/nothere"), work},
         {"missing bare program", "quirn-no-such-program-xyz", work},
+        // A program found only along PATH is some other program: never started.
+        {"bare name only on PATH", "sh -c 'echo x > " + t.native("never.txt") + "'", work},
         {"missing batch file", "nothere.bat", work},
         {"non-executable file", t.native("emu/plain"), work},
         {"non-executable bare name", "plain", work},
@@ -238,4 +242,220 @@ TEST(PlatformProcess, FailuresReportNotOk) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(t.exists("out.txt"));
     EXPECT_FALSE(t.exists("never.txt"));
+}
+
+namespace {
+
+using platform::ProcessWatch;
+using platform::StartOptions;
+
+// A stand-in emulator: a shell script in `rel` with `body`.
+std::string standIn(const TempDir& t, const std::string& rel, const std::string& body) {
+    std::string p = t.write(rel, "#!/bin/sh\n" + body + "\n");
+    EXPECT_EQ(::chmod(p.c_str(), 0755), 0);
+    return p;
+}
+
+// Polls until the watch has news or `seconds` pass.
+ProcessWatch::State waitForNews(ProcessWatch& w, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (w.poll() == ProcessWatch::State::Watching && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return w.state();
+}
+
+// Alive, and not a zombie waiting for a parent.
+bool running(long pid) {
+    std::string stat;
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return false;
+    char buf[512] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    stat.assign(buf, n);
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+long fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// A stand-in that keeps running and keeps writing, stopped at the end of the test.
+class Ticker {
+public:
+    explicit Ticker(const TempDir& t) {
+        standIn(t, "emu/ticker", "while :; do echo tick; sleep 0.05; done");
+    }
+    ~Ticker() {
+        if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    long pid = 0;
+};
+
+}  // namespace
+
+TEST(PlatformProcessWatch, EarlyEndsAreReportedWithStatusAndOutput) {
+    struct Case {
+        const char* what;
+        std::string body;
+        bool signaled;
+        int code;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"failure status", "echo 'loading'\necho 'Required files are missing' >&2\nexit 3", false, 3,
+         "loading\nRequired files are missing\n"},
+        {"normal end", "echo done\nexit 0", false, 0, "done\n"},
+        {"killed by a signal", "echo crashing\nkill -SEGV $$", true, SIGSEGV, "crashing\n"},
+        {"no output", "exit 1", false, 1, ""},
+    };
+    for (const auto& c : cases) {
+        TempDir t;
+        const std::string work = t.mkdir("emu");
+        standIn(t, "emu/fails", c.body);
+        t.write("logs/fails.log", "old run\n");
+        StartOptions o;
+        o.outputFile = t.native("logs/fails.log");
+        o.watchMillis = 5000;
+        auto r = startDetached("fails", work, o);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+        EXPECT_TRUE(r.outputKept) << c.what;
+        EXPECT_GT(r.pid, 0) << c.what;
+        EXPECT_EQ(waitForNews(r.watch, 5), ProcessWatch::State::Ended) << c.what;
+        EXPECT_EQ(r.watch.status().signaled, c.signaled) << c.what;
+        EXPECT_EQ(r.watch.status().code, c.code) << c.what;
+        EXPECT_EQ(r.watch.status().failed(), c.signaled || c.code != 0) << c.what;
+        EXPECT_EQ(r.watch.fd(), -1) << c.what;  // nothing more to learn
+        EXPECT_EQ(t.read("logs/fails.log"), c.output) << c.what;  // emptied at the start
+        expectNoChildLeft();
+    }
+}
+
+TEST(PlatformProcessWatch, RunningProgramOutlivesTheWatchUntouched) {
+    TempDir t;
+    const std::string work = t.mkdir("emu");
+    Ticker ticker(t);
+    StartOptions o;
+    o.outputFile = t.native("ticker.log");
+    o.watchMillis = 300;
+    auto r = startDetached("ticker", work, o);
+    ASSERT_TRUE(r.ok) << r.error;
+    ticker.pid = r.pid;
+    EXPECT_EQ(r.watch.poll(), ProcessWatch::State::Watching);
+    EXPECT_EQ(waitForNews(r.watch, 5), ProcessWatch::State::Outlived);
+    EXPECT_FALSE(r.watch.status().failed());
+    EXPECT_TRUE(running(r.pid));
+    expectNoChildLeft();
+    const long before = fileSize(t.native("ticker.log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(fileSize(t.native("ticker.log")), before);  // still writing its log
+}
+
+TEST(PlatformProcessWatch, DroppingTheWatchLeavesTheProgramRunning) {
+    TempDir t;
+    const std::string work = t.mkdir("emu");
+    Ticker ticker(t);
+    {
+        StartOptions o;
+        o.outputFile = t.native("ticker.log");
+        o.watchMillis = 5000;
+        auto r = startDetached("ticker", work, o);
+        ASSERT_TRUE(r.ok) << r.error;
+        ticker.pid = r.pid;
+        EXPECT_EQ(r.watch.poll(), ProcessWatch::State::Watching);
+    }  // the launcher's watch goes away while the watcher still waits
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(running(ticker.pid));
+    const long before = fileSize(t.native("ticker.log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(fileSize(t.native("ticker.log")), before);
+    expectNoChildLeft();
+}
+
+TEST(PlatformProcessWatch, ProgramOutlivesTheLauncherProcess) {
+    TempDir t;
+    const std::string work = t.mkdir("emu");
+    Ticker ticker(t);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t launcher = ::fork();
+    ASSERT_GE(launcher, 0);
+    if (launcher == 0) {
+        // A launcher that starts the emulator with a watch and ends at once.
+        StartOptions o;
+        o.outputFile = t.native("ticker.log");
+        o.watchMillis = 5000;
+        auto r = startDetached("ticker", work, o);
+        long pid = r.ok ? r.pid : 0;
+        (void)!::write(fds[1], &pid, sizeof pid);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    long pid = 0;
+    ASSERT_EQ(::read(fds[0], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+    ASSERT_GT(pid, 0);
+    ticker.pid = pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(running(pid));
+    const long before = fileSize(t.native("ticker.log"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(fileSize(t.native("ticker.log")), before);  // its output has no broken pipe
+    expectNoChildLeft();
+}
+
+TEST(PlatformProcessWatch, OutputGoesOnlyToAnOrdinaryFile) {
+    TempDir t;
+    const std::string work = t.mkdir("emu");
+    standIn(t, "emu/talker", "echo spoken");
+    t.write("elsewhere.txt", "precious\n");
+    ASSERT_EQ(::symlink(t.native("elsewhere.txt").c_str(), t.native("link.log").c_str()), 0);
+    ASSERT_EQ(::mkfifo(t.native("fifo.log").c_str(), 0644), 0);
+    t.mkdir("folder.log");
+
+    struct Case {
+        const char* what;
+        std::string file;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"new file", t.native("new.log"), true},
+        {"link to another file", t.native("link.log"), false},
+        {"FIFO without reader", t.native("fifo.log"), false},
+        {"folder", t.native("folder.log"), false},
+        {"folder that does not exist", t.native("nowhere/x.log"), false},
+        {"no file asked for", "", false},
+    };
+    for (const auto& c : cases) {
+        StartOptions o;
+        o.outputFile = c.file;
+        o.watchMillis = 5000;
+        auto r = startDetached("talker", work, o);
+        ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+        EXPECT_EQ(r.outputKept, c.kept) << c.what;
+        EXPECT_EQ(waitForNews(r.watch, 5), ProcessWatch::State::Ended) << c.what;
+        EXPECT_FALSE(r.watch.status().failed()) << c.what;
+    }
+    EXPECT_EQ(t.read("new.log"), "spoken\n");
+    EXPECT_EQ(t.read("elsewhere.txt"), "precious\n");
+    expectNoChildLeft();
+}
+
+TEST(PlatformProcessWatch, FailedStartHasNoWatch) {
+    TempDir t;
+    const std::string work = t.mkdir("emu");
+    t.write("emu/garbage", "\x01\x02 no program\n");
+    ::chmod(t.native("emu/garbage").c_str(), 0755);
+    StartOptions o;
+    o.outputFile = t.native("g.log");
+    o.watchMillis = 5000;
+    auto r = startDetached("garbage", work, o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("Exec format error"), std::string::npos) << r.error;
+    EXPECT_EQ(r.watch.fd(), -1);
+    expectNoChildLeft();
 }

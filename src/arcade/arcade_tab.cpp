@@ -11,9 +11,10 @@ std::string countText(std::size_t n) { return std::to_string(n); }
 
 }  // namespace
 
-void ArcadeTab::setList(std::vector<std::string> entries, TabEffects& fx) {
-    sortEntries(entries);
-    state_.entries = std::move(entries);
+void ArcadeTab::setList(Entries built, TabEffects& fx) {
+    sortEntries(built.entries, built.romSets);
+    state_.entries = std::move(built.entries);
+    state_.romSets = std::move(built.romSets);
     fx.listChanged = true;
 }
 
@@ -65,8 +66,8 @@ void ArcadeTab::emulatorStep(TabEffects& fx, bool readmeOn) {
             state_.runEnabled = false;
         }
         Entries built = emulatorEntries(catalog, state_.available ? kAvailableList : kGameList, emulator);
-        setList(std::move(built.entries), fx);
         failed = !built.ok;
+        setList(std::move(built), fx);
     }
 
     if (!failed) {
@@ -91,9 +92,10 @@ void ArcadeTab::allEmusStep(TabEffects& fx, bool readmeOn) {
     state_.emulatorEnabled = false;
     core::Catalog catalog(*paths_);
     Entries built = allEntries(catalog, state_.available ? kAvailableList : kGameList);
-    setList(std::move(built.entries), fx);
+    const bool ok = built.ok;
+    setList(std::move(built), fx);
     state_.count = countText(state_.entries.size());
-    if (!built.ok) {
+    if (!ok) {
         fx.messages.push_back(kListError);
         setAvailable(false, fx, readmeOn);
     }
@@ -146,7 +148,7 @@ TabEffects ArcadeTab::categoryChosen(const std::string& category, bool readmeOn,
     core::Catalog catalog(*paths_);
     Entries built = categoryEntries(catalog, category, progress);
     // On a failure the entries added so far stay, and the count tells how many there are.
-    setList(std::move(built.entries), fx);
+    setList(std::move(built), fx);
     state_.count = countText(state_.entries.size());
     return fx;
 }

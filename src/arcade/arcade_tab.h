@@ -35,6 +35,7 @@ struct TabState {
     bool updateVisible = false;             // Command10
     std::string category = kCategoryPrompt;  // Combo4 text
     std::vector<std::string> entries;       // List1, sorted
+    std::vector<std::string> romSets;       // the rom set name of each entry (search box)
     std::string count;                      // Text1; empty until a list is built
     std::string optionsMode;                // Label16
     std::string exeText;                    // Label18
@@ -95,7 +96,7 @@ private:
     void availableStep(TabEffects& fx, bool readmeOn);
     void setAllEmus(bool ticked, TabEffects& fx, bool readmeOn);
     void setAvailable(bool ticked, TabEffects& fx, bool readmeOn);
-    void setList(std::vector<std::string> entries, TabEffects& fx);
+    void setList(Entries built, TabEffects& fx);
 
     const platform::PathMap* paths_;
     TabState state_;

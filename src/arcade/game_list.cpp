@@ -33,10 +33,17 @@ struct NameIndex {
     std::vector<std::size_t> slotOf;                          // category position -> slot
 };
 
+// One entry of the list with the rom set it stands for.
+struct Match {
+    std::string entry;
+    std::string romSet;
+};
+using Matches = std::vector<std::vector<Match>>;
+
 // A game list record whose rom set is in the category joins its name's matches, in file order.
-void collectMatch(const NameIndex& ix, const core::Record& r, std::vector<std::vector<std::string>>& matches) {
+void collectMatch(const NameIndex& ix, const core::Record& r, Matches& matches) {
     auto it = ix.slot.find(r[0]);
-    if (it != ix.slot.end()) matches[it->second].push_back(combinedEntry(r[1], r[2]));
+    if (it != ix.slot.end()) matches[it->second].push_back({combinedEntry(r[1], r[2]), r[0]});
 }
 
 NameIndex indexNames(const std::vector<std::string>& names) {
@@ -51,24 +58,27 @@ NameIndex indexNames(const std::vector<std::string>& names) {
 }
 
 // Emits the matches of every slot in category order.
-std::vector<std::string> emit(const NameIndex& ix, std::vector<std::vector<std::string>>& matches,
-                              const Progress& progress) {
+void emit(const NameIndex& ix, Matches& matches, const Progress& progress, Entries& out) {
     std::size_t total = 0;
     for (std::size_t s : ix.slotOf) total += matches[s].size();
-    std::vector<std::string> out;
-    out.reserve(total);
+    out.entries.reserve(total);
+    out.romSets.reserve(total);
     // Each slot's entries are copied for every position but its last, which takes them over.
     std::vector<std::size_t> remaining(matches.size(), 0);
     for (std::size_t s : ix.slotOf) ++remaining[s];
     for (std::size_t s : ix.slotOf) {
         bool last = --remaining[s] == 0;
-        for (auto& e : matches[s]) {
-            if (last) out.push_back(std::move(e));
-            else out.push_back(e);
-            if (progress) progress(out.size());
+        for (auto& m : matches[s]) {
+            if (last) {
+                out.entries.push_back(std::move(m.entry));
+                out.romSets.push_back(std::move(m.romSet));
+            } else {
+                out.entries.push_back(m.entry);
+                out.romSets.push_back(m.romSet);
+            }
+            if (progress) progress(out.entries.size());
         }
     }
-    return out;
 }
 
 }  // namespace
@@ -87,11 +97,35 @@ bool entryLess(std::string_view a, std::string_view b) { return core::lessNoCase
 
 void sortEntries(std::vector<std::string>& entries) { core::sortNoCase(entries); }
 
+void sortEntries(std::vector<std::string>& entries, std::vector<std::string>& romSets) {
+    if (romSets.size() != entries.size()) {
+        romSets.clear();
+        sortEntries(entries);
+        return;
+    }
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return core::lessNoCase(entries[a], entries[b]); });
+    std::vector<std::string> e, r;
+    e.reserve(order.size());
+    r.reserve(order.size());
+    for (std::size_t i : order) {
+        e.push_back(std::move(entries[i]));
+        r.push_back(std::move(romSets[i]));
+    }
+    entries = std::move(e);
+    romSets = std::move(r);
+}
+
 Entries emulatorEntries(const core::Catalog& catalog, const std::string& list,
                         const std::string& emulator) {
     Entries out;
     out.ok = catalog.forEach(list, 3, [&](const core::Record& r) {
-        if (r[2] == emulator) out.entries.push_back(r[1]);
+        if (r[2] == emulator) {
+            out.entries.push_back(r[1]);
+            out.romSets.push_back(r[0]);
+        }
     });
     return out;
 }
@@ -100,6 +134,7 @@ Entries allEntries(const core::Catalog& catalog, const std::string& list) {
     Entries out;
     out.ok = catalog.forEach(list, 3, [&](const core::Record& r) {
         out.entries.push_back(combinedEntry(r[1], r[2]));
+        out.romSets.push_back(r[0]);
     });
     return out;
 }
@@ -113,9 +148,11 @@ std::vector<std::string> categoryEntriesFrom(const std::vector<std::string>& nam
                                              const std::vector<core::Record>& games,
                                              const Progress& progress) {
     NameIndex ix = indexNames(names);
-    std::vector<std::vector<std::string>> matches(ix.slot.size());
+    Matches matches(ix.slot.size());
     for (const core::Record& r : games) collectMatch(ix, r, matches);
-    return emit(ix, matches, progress);
+    Entries out;
+    emit(ix, matches, progress, out);
+    return std::move(out.entries);
 }
 
 Entries categoryEntries(const core::Catalog& catalog, const std::string& category,
@@ -126,10 +163,10 @@ Entries categoryEntries(const core::Catalog& catalog, const std::string& categor
     // An empty category never needs the game list, as with the plain method.
     if (names->empty()) return out;
     NameIndex ix = indexNames(*names);
-    std::vector<std::vector<std::string>> matches(ix.slot.size());
+    Matches matches(ix.slot.size());
     out.ok = catalog.forEach(kGameList, 3, [&](const core::Record& r) { collectMatch(ix, r, matches); });
     if (!out.ok) return out;
-    out.entries = emit(ix, matches, progress);
+    emit(ix, matches, progress, out);
     return out;
 }
 
@@ -142,6 +179,7 @@ Entries categoryEntriesNested(const core::Catalog& catalog, const std::string& c
         bool ok = catalog.forEach(kGameList, 3, [&](const core::Record& r) {
             if (r[0] == name) {
                 out.entries.push_back(combinedEntry(r[1], r[2]));
+                out.romSets.push_back(r[0]);
                 if (progress) progress(out.entries.size());
             }
         });

@@ -28,6 +28,7 @@ using Progress = std::function<void(std::size_t count)>;
 struct Entries {
     bool ok = true;
     std::vector<std::string> entries;
+    std::vector<std::string> romSets;  // the rom set name (field 1) of each entry, same order
 };
 
 // description + " (" + emulator + ")"
@@ -37,6 +38,9 @@ std::string combinedEntry(std::string_view description, std::string_view emulato
 // their order. This is the order of the sorted list box.
 bool entryLess(std::string_view a, std::string_view b);
 void sortEntries(std::vector<std::string>& entries);
+// Sorts the entries as the list box does and keeps each rom set name with its entry
+// (`romSets` may be empty: then only the entries are sorted).
+void sortEntries(std::vector<std::string>& entries, std::vector<std::string>& romSets);
 
 // The descriptions (field 2) of the records of `list` (the game list or the available-games
 // list) whose emulator (field 3) equals `emulator`, in file order.

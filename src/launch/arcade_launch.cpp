@@ -207,16 +207,17 @@ ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
         r.startError = "cannot enter the emulator folder";
         return undoAndFail();
     }
-    const platform::StartResult started =
-        platform::startDetached(r.process.processCommandLine, workDir, r.process.windowState);
-    if (!started.ok) {
-        r.startError = started.error;
+    EmulatorStart started = startEmulator(paths, E, r.process.processCommandLine, workDir,
+                                          r.process.windowState);
+    if (!started.started.ok) {
+        r.startError = started.started.error;
         return undoAndFail();
     }
 
     // Steps 15 to 18: the launcher's own folder never changed; the rest is for the window
     // and the later phases.
     r.route = ArcadeRoute::Started;
+    r.process.watch = started.watch;
     r.message.clear();
     r.minimizeMain = r.hideHistory = r.hideDocuments = true;
     if (romCopied) {

@@ -1,10 +1,12 @@
 #pragma once
 // What a start button's operation reports back to the window.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/keys.h"
 #include "platform/paths.h"
+#include "launch/watch.h"
 #include "platform/process.h"
 
 namespace launch {
@@ -33,6 +35,9 @@ struct StartedProcess {
     std::string workingDir;  // native emulator folder
     // Recorded, not imposed: another X11 program's window state cannot be set from here.
     platform::WindowState windowState = platform::WindowState::Normal;
+    // After a start: the emulator's watch (its log and an early failed end). The window keeps
+    // it until it is finished; dropping it leaves the emulator running.
+    std::shared_ptr<EmulatorWatch> watch;
 };
 
 // What every launcher reports back to the window, which applies it the same way for each:

@@ -62,14 +62,15 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
         r.startError = "cannot enter the emulator folder";
         return r;
     }
-    const platform::StartResult started =
-        platform::startDetached(r.process.processCommandLine, workDir, r.process.windowState);
-    if (!started.ok) {
+    EmulatorStart started = startEmulator(store.paths(), name, r.process.processCommandLine,
+                                          workDir, r.process.windowState);
+    if (!started.started.ok) {
         r.message = kNotFound;
-        r.startError = started.error;
+        r.startError = started.started.error;
         return r;
     }
     r.started = true;
+    r.process.watch = started.watch;
     r.minimizeMain = true;
     r.hideHistory = tab == SystemTab::ArcadeSingle;
     return r;

@@ -1,11 +1,15 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,6 +86,11 @@ bool executable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+bool ordinary(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool endsWithBat(const std::string& s) {
     if (s.size() < 4) return false;
     std::string ext = s.substr(s.size() - 4);
@@ -89,41 +98,244 @@ bool endsWithBat(const std::string& s) {
     return ext == ".bat";
 }
 
-// Resolves the program as the working folder sees it: a name with a slash is a path
-// (relative to the working folder), a bare name is looked for in the working folder
-// first, then along PATH.
+// The program as the working folder sees it: an absolute path stays, anything else (a bare
+// name or a relative path) is taken from the working folder. PATH plays no part: the
+// registration names the folder the emulator lives in, and a program of the same name
+// elsewhere is not the one the user registered.
 std::string resolveProgram(const std::string& prog, const std::string& workingDir, bool script) {
     if (prog.empty()) return {};
-    if (prog.find('/') != std::string::npos) {
-        std::string p = prog[0] == '/' ? prog : joinPath(workingDir, prog);
-        struct stat st {};
-        if (script) return (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? p : std::string();
-        return executable(p) ? p : std::string();
+    std::string p = prog[0] == '/' ? prog : joinPath(workingDir, prog);
+    if (script) return ordinary(p) ? p : std::string();
+    return executable(p) ? p : std::string();
+}
+
+// What the watcher tells the launcher, one fixed-size record at a time (smaller than
+// PIPE_BUF, so each write arrives whole).
+struct Report {
+    std::int32_t kind;
+    std::int32_t value;  // errno for ExecFailed, the wait status for Ended
+    std::int64_t pid;
+};
+enum ReportKind : std::int32_t { kStarted = 1, kExecFailed = 2, kEnded = 3 };
+
+void sendReport(int fd, std::int32_t kind, std::int32_t value, std::int64_t pid) {
+    Report r{kind, value, pid};
+    ssize_t n;
+    do {
+        n = ::write(fd, &r, sizeof r);
+    } while (n < 0 && errno == EINTR);
+}
+
+// Closes every descriptor from 3 up except `keepA` and `keepB` (-1 for none). Only system
+// calls: it runs between fork and exec.
+void closeAllExcept(int keepA, int keepB) {
+    int lo = std::min(keepA, keepB), hi = std::max(keepA, keepB);
+    unsigned next = 3;
+    for (int keep : {lo, hi}) {
+        if (keep < static_cast<int>(next)) continue;
+        if (static_cast<unsigned>(keep) > next) ::close_range(next, static_cast<unsigned>(keep) - 1, 0);
+        next = static_cast<unsigned>(keep) + 1;
     }
-    std::string local = joinPath(workingDir, prog);
+    ::close_range(next, ~0U, 0);
+}
+
+// A descriptor moved (close-on-exec) to 3 or above, so that setting up 0, 1 and 2 cannot
+// overwrite it.
+int aboveStdio(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+}
+
+long long nowMillis() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Opens the output file for the started program: created when missing, emptied when an
+// ordinary file. A link in its place is refused (O_NOFOLLOW), and a FIFO or device is not
+// opened for good (O_NONBLOCK keeps a FIFO without reader from hanging the launcher).
+int openOutput(const std::string& path) {
+    if (path.empty()) return -1;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
     struct stat st {};
-    if (script ? (::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode)) : executable(local)) return local;
-    if (script) return {};
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty()) {
-            std::string cand = joinPath(dir, prog);
-            if (executable(cand)) return cand;
-        }
-        start = end + 1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
     }
-    return {};
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, (flags & ~O_NONBLOCK) | O_APPEND);
+    return fd;
+}
+
+// The started program's part, in the grandchild: standard input from /dev/null, output to
+// the log (or /dev/null), default signal handling, no descriptor of the launcher, then exec.
+[[noreturn]] void execProgram(const char* exe, char* const* argv, const char* workingDir, int outFd,
+                              int errFd) {
+    errFd = aboveStdio(errFd);
+    outFd = aboveStdio(outFd);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &dfl, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) ::dup2(devnull, 0);
+    int out = outFd >= 0 ? outFd : devnull;
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+    }
+    closeAllExcept(errFd, -1);
+    int e = 0;
+    if (::chdir(workingDir) != 0) {
+        e = errno;
+    } else {
+        ::execv(exe, argv);
+        e = errno;
+    }
+    (void)!::write(errFd, &e, sizeof e);
+    ::_exit(127);
+}
+
+// The watcher, leader of the program's new session: starts the program, tells the launcher
+// whether the exec worked, then waits for the program's end during the watch time.
+[[noreturn]] void runWatcher(const char* exe, char* const* argv, const char* workingDir, int outFd,
+                             int reportFd, int watchMillis) {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ign, nullptr);  // a launcher gone away only means nobody listens
+    int execErr[2];
+    if (::pipe2(execErr, O_CLOEXEC) != 0) {
+        sendReport(reportFd, kExecFailed, errno, 0);
+        ::_exit(1);
+    }
+    pid_t prog = ::fork();
+    if (prog < 0) {
+        sendReport(reportFd, kExecFailed, errno, 0);
+        ::_exit(1);
+    }
+    if (prog == 0) {
+        ::close(execErr[0]);
+        ::close(reportFd);
+        execProgram(exe, argv, workingDir, outFd, execErr[1]);
+    }
+    ::close(execErr[1]);
+    if (outFd >= 0) ::close(outFd);
+    int err = 0;
+    ssize_t got;
+    do {
+        got = ::read(execErr[0], &err, sizeof err);
+    } while (got < 0 && errno == EINTR);
+    ::close(execErr[0]);
+    int status = 0;
+    if (got > 0) {
+        sendReport(reportFd, kExecFailed, err, 0);
+        while (::waitpid(prog, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }
+    sendReport(reportFd, kStarted, 0, prog);
+    const long long deadline = nowMillis() + watchMillis;
+    while (watchMillis > 0) {
+        pid_t w = ::waitpid(prog, &status, WNOHANG);
+        if (w == prog) {
+            sendReport(reportFd, kEnded, status, prog);
+            break;
+        }
+        if (w < 0 && errno != EINTR) break;
+        if (nowMillis() >= deadline) break;
+        timespec step{0, 10 * 1000 * 1000};
+        ::nanosleep(&step, nullptr);
+    }
+    // Leaving now hands a running program to init, which reaps it when it ends.
+    ::_exit(0);
+}
+
+bool readFull(int fd, void* buf, size_t size) {
+    auto* p = static_cast<char*>(buf);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
 
+ProcessWatch::ProcessWatch(int fd, long pid) : fd_(fd), pid_(pid), state_(State::Watching) {}
+
+ProcessWatch::~ProcessWatch() { close(); }
+
+ProcessWatch::ProcessWatch(ProcessWatch&& o) noexcept
+    : fd_(o.fd_), pid_(o.pid_), state_(o.state_), status_(o.status_), partial_(std::move(o.partial_)) {
+    o.fd_ = -1;
+    o.state_ = State::Outlived;
+}
+
+ProcessWatch& ProcessWatch::operator=(ProcessWatch&& o) noexcept {
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        pid_ = o.pid_;
+        state_ = o.state_;
+        status_ = o.status_;
+        partial_ = std::move(o.partial_);
+        o.fd_ = -1;
+        o.state_ = State::Outlived;
+    }
+    return *this;
+}
+
+void ProcessWatch::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+ProcessWatch::State ProcessWatch::poll() {
+    while (fd_ >= 0) {
+        char buf[sizeof(Report) * 4];
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {  // the watcher left without news: the program outlived the watch
+            state_ = State::Outlived;
+            close();
+            break;
+        }
+        partial_.append(buf, static_cast<size_t>(n));
+        while (partial_.size() >= sizeof(Report)) {
+            Report r{};
+            std::memcpy(&r, partial_.data(), sizeof r);
+            partial_.erase(0, sizeof r);
+            if (r.kind == kEnded) {
+                state_ = State::Ended;
+                if (WIFSIGNALED(r.value)) status_ = {true, WTERMSIG(r.value)};
+                else status_ = {false, WIFEXITED(r.value) ? WEXITSTATUS(r.value) : 0};
+                close();
+                return state_;
+            }
+        }
+    }
+    return state_;
+}
+
 StartResult startDetached(const std::string& commandLine, const std::string& workingDir,
-                          WindowState) {
+                          WindowState state) {
+    StartOptions o;
+    o.state = state;
+    return startDetached(commandLine, workingDir, o);
+}
+
+StartResult startDetached(const std::string& commandLine, const std::string& workingDir,
+                          const StartOptions& options) {
     StartResult r;
     if (!canEnter(workingDir)) {
         r.error = "cannot enter " + workingDir;
@@ -137,7 +349,7 @@ StartResult startDetached(const std::string& commandLine, const std::string& wor
     bool script = endsWithBat(args[0]);
     std::string prog = resolveProgram(args[0], workingDir, script);
     if (prog.empty()) {
-        r.error = "program not found: " + args[0];
+        r.error = "program not found in " + workingDir + ": " + args[0];
         return r;
     }
     std::vector<std::string> argv;
@@ -151,64 +363,64 @@ StartResult startDetached(const std::string& commandLine, const std::string& wor
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    std::string exe = script ? std::string("/bin/sh") : prog;
+    const std::string exe = script ? std::string("/bin/sh") : prog;
 
-    int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+    const int outFd = openOutput(options.outputFile);
+    r.outputKept = outFd >= 0;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        if (outFd >= 0) ::close(outFd);
         r.error = "pipe failed";
         return r;
     }
     pid_t child = ::fork();
     if (child < 0) {
-        ::close(pipefd[0]);
-        ::close(pipefd[1]);
+        ::close(report[0]);
+        ::close(report[1]);
+        if (outFd >= 0) ::close(outFd);
         r.error = "fork failed";
         return r;
     }
     if (child == 0) {
-        // Intermediate child: a new session, then a grandchild that nobody waits for, so
-        // the emulator is adopted by init and never becomes our zombie.
-        ::close(pipefd[0]);
+        // Intermediate child: a new session, then the watcher, which nobody waits for: it and
+        // later the program are adopted by init and never become our zombies.
+        ::close(report[0]);
+        closeAllExcept(report[1], outFd);
         ::setsid();
-        pid_t grand = ::fork();
-        if (grand < 0) {
-            int e = errno;
-            (void)!::write(pipefd[1], &e, sizeof e);
+        pid_t watcher = ::fork();
+        if (watcher < 0) {
+            sendReport(report[1], kExecFailed, errno, 0);
             ::_exit(1);
         }
-        if (grand > 0) ::_exit(0);
-        int devnull = ::open("/dev/null", O_RDONLY);
-        if (devnull >= 0) {
-            ::dup2(devnull, 0);
-            if (devnull > 2) ::close(devnull);
-        }
-        if (pipefd[1] > 3) ::close_range(3, static_cast<unsigned>(pipefd[1]) - 1, 0);
-        ::close_range(static_cast<unsigned>(pipefd[1]) + 1, ~0U, 0);
-        int e = 0;
-        if (::chdir(workingDir.c_str()) != 0) {
-            e = errno;
-        } else {
-            ::execv(exe.c_str(), cargv.data());
-            e = errno;
-        }
-        (void)!::write(pipefd[1], &e, sizeof e);
-        ::_exit(127);
+        if (watcher > 0) ::_exit(0);
+        runWatcher(exe.c_str(), cargv.data(), workingDir.c_str(), outFd, report[1],
+                   options.watchMillis);
     }
-    ::close(pipefd[1]);
+    ::close(report[1]);
+    if (outFd >= 0) ::close(outFd);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    int err = 0;
-    ssize_t got;
-    do {
-        got = ::read(pipefd[0], &err, sizeof err);
-    } while (got < 0 && errno == EINTR);
-    ::close(pipefd[0]);
-    if (got > 0) {
-        r.error = std::string("start failed: ") + std::strerror(err);
+    Report first{};
+    if (!readFull(report[0], &first, sizeof first)) {
+        ::close(report[0]);
+        r.error = "start failed: no word from the started process";
+        return r;
+    }
+    if (first.kind != kStarted) {
+        ::close(report[0]);
+        r.error = std::string("start failed: ") + std::strerror(first.value);
         return r;
     }
     r.ok = true;
+    r.pid = static_cast<long>(first.pid);
+    if (options.watchMillis > 0) {
+        int flags = ::fcntl(report[0], F_GETFL);
+        ::fcntl(report[0], F_SETFL, flags | O_NONBLOCK);
+        r.watch = ProcessWatch(report[0], r.pid);
+    } else {
+        ::close(report[0]);
+    }
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/arcade_page.h"
 
+#include "app/display_path.h"
 #include "app/startup.h"
 #include "arcade/selection.h"
 #include "launch/arcade_launch.h"
@@ -36,9 +37,16 @@ void ArcadePage::build(QWidget* page) {
     Text1->setGeometry(px(290), px(32), px(64), px(22));
     Text1->setAlignment(Qt::AlignRight);
     Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);  // a count to read: Tab goes past it
     List1 = new QListView(f);
     List1->setObjectName("List1");
-    List1->setGeometry(px(6), px(58), px(348), px(150));
+    txtSearch = new QLineEdit(f);
+    txtSearch->setObjectName("txtSearch");
+    txtSearch->setGeometry(px(6), px(58), px(348), px(22));
+    txtSearch->setPlaceholderText("Search: part of a game's name or rom set name");
+    txtSearch->setToolTip("Shows only the games of this list whose name or rom set name holds the text.");
+    txtSearch->setClearButtonEnabled(true);
+    List1->setGeometry(px(6), px(82), px(348), px(126));
     List1->setToolTip("Games Emulated by selected emu.");
     // Every row has the same height: the view lays out 45,000 rows without measuring them.
     List1->setUniformItemSizes(true);
@@ -76,6 +84,8 @@ void ArcadePage::bind() {
         apply(tab_.availableClicked(Check2->isChecked(), host_.state().readme));
     });
     onPick(List1, [this] { gameSelected(); });
+    onEnter(List1, [this] { launch(); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { applySearch(); });
     connect(List1, &QListView::doubleClicked, this, [this] { launch(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
     connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
@@ -110,14 +120,28 @@ void ArcadePage::apply(const arcade::TabEffects& fx) {
     }
     Command10->setVisible(s.updateVisible);
     setComboRaw(Combo4, s.category);
-    if (fx.listChanged) games_->reset(&s.entries);
-    Text1->setText(toQ(s.count));
-    Label18->setText(toQ(s.exeText));
+    if (fx.listChanged) search_ = arcade::SearchIndex(s.entries, s.romSets, s.allEmus);
+    if (fx.listChanged || !txtSearch->text().isEmpty()) applySearch();
+    else Text1->setText(toQ(s.count));
+    Label18->setText(toQ(app::displayPath(host_.paths(), s.exeText)));
     Command4->setEnabled(s.configEnabled);
     cmdRun->setEnabled(s.runEnabled);
     Command19->setEnabled(s.otherEmusEnabled);
     host_.state().optionsMode = s.optionsMode;
     host_.mirror();
+}
+
+void ArcadePage::applySearch() {
+    const arcade::TabState& s = tab_.state();
+    const std::string text = txtSearch->text().toStdString();
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        games_->reset(&s.entries);
+        Text1->setText(toQ(s.count));
+        return;
+    }
+    shown_ = search_.match(text);
+    games_->reset(&s.entries, &shown_);
+    Text1->setText(QString::number(shown_.size()));
 }
 
 void ArcadePage::emulatorChosen() { apply(tab_.emulatorChosen(comboRaw(Combo1), host_.state().readme)); }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "arcade/arcade_tab.h"
+#include "arcade/search_filter.h"
 
 namespace app { struct StartupState; }
 
@@ -43,6 +44,9 @@ private:
     void bind();
     void apply(const arcade::TabEffects& fx);
     void categoryChosen();
+    // Shows the entries of the view that match the search text (all when it is empty) and
+    // their count.
+    void applySearch();
     void openOtherEmulators();
 
     MainWindow& host_;
@@ -54,6 +58,9 @@ private:
     QPushButton* Check2 = nullptr;
     QPushButton* Command10 = nullptr;
     QLineEdit* Text1 = nullptr;
+    QLineEdit* txtSearch = nullptr;  // the search box over the current view
+    arcade::SearchIndex search_;      // of the view the list holds, rebuilt with it
+    std::vector<std::uint32_t> shown_;  // the matches of the search text
     QListView* List1 = nullptr;
     GameListModel* games_ = nullptr;
     QLabel* Label11 = nullptr;

@@ -63,7 +63,31 @@ private:
     bool byKey_ = false;
 };
 
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QAbstractItemView* view, std::function<void()> enter)
+        : QObject(view), view_(view), enter_(std::move(enter)) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(ev);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (!view_ || !view_->currentIndex().isValid()) return false;
+        enter_();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractItemView> view_;
+    std::function<void()> enter_;
+};
+
 }  // namespace
+
+void onEnter(QAbstractItemView* view, std::function<void()> enter) { new EnterFilter(view, std::move(enter)); }
 
 void onPick(QAbstractItemView* view, std::function<void()> picked) { new PickFilter(view, std::move(picked)); }
 

@@ -17,6 +17,10 @@ namespace ui {
 // Calls `picked` for every user pick of a row of `view`, as described above.
 void onPick(QAbstractItemView* view, std::function<void()> picked);
 
+// Calls `enter` when Enter or Return is pressed in `view` on a current row: the keyboard's
+// double-click (start the game or the rom file, as the double-click or "Run" does).
+void onEnter(QAbstractItemView* view, std::function<void()> enter);
+
 // Applies an operation's answer for one control's enabled state (a null control is skipped).
 void apply(QWidget* control, setup::ControlChange change);
 

@@ -35,7 +35,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
     auto* b = place(new QPushButton(text, parent), name, x, y, w, h);
     if (color)
         b->setStyleSheet(QString("QPushButton { background: %1; color: black; border: 1px solid #444; }"
-                                 "QPushButton:disabled { background: #777; color: #333; }"
+                                 "QPushButton:disabled { background: #555555; color: #d8d8d8; }"
+                                 "QPushButton:focus { border: 2px solid #ffd21f; }"
                                  "QPushButton:checked { background: #ffd24d; }")
                              .arg(color));
     if (!tip.isEmpty()) b->setToolTip(tip);

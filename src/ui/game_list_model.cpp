@@ -4,28 +4,37 @@
 
 namespace ui {
 
-void GameListModel::reset(const std::vector<std::string>* entries) {
+void GameListModel::reset(const std::vector<std::string>* entries, const std::vector<std::uint32_t>* rows) {
     beginResetModel();
     entries_ = entries;
-    rows_ = entries ? static_cast<int>(entries->size()) : 0;
+    map_ = entries ? rows : nullptr;
+    rows_ = !entries ? 0 : rows ? static_cast<int>(rows->size()) : static_cast<int>(entries->size());
     endResetModel();
 }
 
 int GameListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
+const std::string* GameListModel::at(int row) const {
+    if (!entries_ || row < 0 || row >= rows_) return nullptr;
+    std::size_t i = static_cast<std::size_t>(row);
+    if (map_) {
+        if (i >= map_->size()) return nullptr;
+        i = (*map_)[i];
+    }
+    return i < entries_->size() ? &(*entries_)[i] : nullptr;
+}
+
 std::string GameListModel::entry(int row) const {
-    if (!entries_ || row < 0 || row >= rows_ || static_cast<std::size_t>(row) >= entries_->size()) return {};
-    return (*entries_)[static_cast<std::size_t>(row)];
+    const std::string* e = at(row);
+    return e ? *e : std::string();
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || !entries_ ||
-        static_cast<std::size_t>(index.row()) >= entries_->size())
-        return {};
-    const std::string& e = (*entries_)[static_cast<std::size_t>(index.row())];
+    const std::string* e = index.isValid() ? at(index.row()) : nullptr;
+    if (!e) return {};
     switch (role) {
-        case Qt::DisplayRole: return toQ(e);
-        case kRawRole: return QByteArray::fromStdString(e);
+        case Qt::DisplayRole: return toQ(*e);
+        case kRawRole: return QByteArray::fromStdString(*e);
         default: return {};
     }
 }

@@ -5,6 +5,7 @@
 // and its display text (UTF-8 when valid, else Windows-1252) in the display role, converted
 // only for the rows the view asks for.
 #include <QAbstractListModel>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,9 @@ class GameListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    // Shows `entries` (which must outlive the model, or the next reset). One reset.
-    void reset(const std::vector<std::string>* entries);
+    // Shows `entries` (which must outlive the model, or the next reset). One reset. With
+    // `rows` (the search box's matches, ascending), only those entries are shown.
+    void reset(const std::vector<std::string>* entries, const std::vector<std::uint32_t>* rows = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -24,7 +26,10 @@ public:
     std::string entry(int row) const;
 
 private:
+    const std::string* at(int row) const;
+
     const std::vector<std::string>* entries_ = nullptr;
+    const std::vector<std::uint32_t>* map_ = nullptr;
     // The count at the last reset: the entries may be replaced by a step before the reset
     // that follows it, and the view must not see a row count the model has not announced.
     int rows_ = 0;

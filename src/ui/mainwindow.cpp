@@ -6,9 +6,11 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFont>
+#include <QScreen>
 #include <QTabBar>
 
 #include "app/skin.h"
+#include "app/window_motion.h"
 #include "app/startup.h"
 #include "arcade/history.h"
 #include "platform/clock.h"
@@ -60,6 +62,8 @@ void MainWindow::build() {
         "QListWidget, QListView, QComboBox, QLineEdit { background: #101010; color: white; }"
         "QComboBox QAbstractItemView { background: #101010; color: white; selection-background-color: #305080; }"
         "QTabWidget::pane { border: 1px solid #555; }"
+        // The keyboard focus shows on the dark background (colours: app/palette.h).
+        "QListWidget:focus, QListView:focus, QComboBox:focus, QLineEdit:focus { border: 2px solid #ffd21f; }"
         "QToolTip { color: black; background: #ffffe0; }"
         "QPushButton { font-size: 7pt; }");
 
@@ -191,21 +195,29 @@ void MainWindow::skin() {
     }
 }
 
-void MainWindow::narrow() {
-    // One step at a time so the panel is seen closing.
-    for (int w = width(); w > normalWidth(); --w) {
-        setFixedWidth(w - 1);
+void MainWindow::moveToWidth(int clientWidth) {
+    // A visible motion of a fixed number of frames (app/window_motion.h): the same short
+    // time for any distance and display scale, painted at every step, on the screen.
+    const QRect frame = frameGeometry();
+    const int border = frame.width() - width();
+    QScreen* s = screen();
+    const QRect avail = s ? s->availableGeometry() : QRect();
+    const bool narrowing = clientWidth < width();
+    const auto steps = app::widthMotion({frame.left(), frame.width()}, clientWidth + border,
+                                        {avail.left(), avail.width()}, narrowing ? homeLeft_ : std::nullopt);
+    if (!narrowing) homeLeft_ = frame.left();
+    else homeLeft_.reset();
+    for (const app::Span& step : steps) {
+        setFixedWidth(step.width - border);
+        if (step.left != x()) move(step.left, y());
         pumpPaint();
+        platform::busyWait(app::kFrameMillis / 1000.0, pumpPaint);
     }
-    setFixedWidth(normalWidth());
 }
 
-void MainWindow::widen() {
-    for (int w = width(); w < widenedWidth(); ++w) {
-        setFixedWidth(w + 1);
-        pumpPaint();
-    }
-}
+void MainWindow::narrow() { moveToWidth(normalWidth()); }
+
+void MainWindow::widen() { moveToWidth(widenedWidth()); }
 
 void MainWindow::screenShotsToggle() {
     if (!isWidened()) {

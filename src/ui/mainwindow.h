@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/catalog.h"
@@ -90,6 +91,10 @@ public:
     void setSetupEmulator(const std::string& name);
     // What every start button does with its launcher's report.
     void applyLaunch(const launch::LaunchReport& r);
+    // Watches a started emulator without blocking: when it ends at once with a failure, the
+    // main window comes back (also from minimised) and says which, how, and its last output.
+    void watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& watch);
+    int watchedEmulators() const { return watching_; }
     // After an executable is registered: every tab's emulator choice again.
     void refreshAfterRegister();
     // The rom folder window `Romdirect` for `key` (an emulator name or "Screens").
@@ -122,6 +127,10 @@ private:
     void tabChanged();
     void narrow();
     void widen();
+    void moveToWidth(int clientWidth);
+    // Puts a small window that is about to open beside the main window, on its screen, off
+    // its tabs; `below`: under a window already there.
+    void placeBesideMain(QWidget* sub, int below = 0);
     void deleteWindows();
 
     platform::PathMap paths_;
@@ -139,6 +148,8 @@ private:
     QPointer<RomDirWindow> romDir_;
     std::unique_ptr<arcade::HistoryIndex> historyIndex_;
     QList<QPointer<QWidget>> owned_;
+    int watching_ = 0;
+    std::optional<int> homeLeft_;  // where the window stood before the widening moved it
 };
 
 }  // namespace ui

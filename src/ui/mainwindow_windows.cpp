@@ -1,6 +1,11 @@
 // The sub-windows several pages share (History window, documents viewer, rom folder window),
 // the media of a selected game, and what every start button does with its report.
 #include <QDebug>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTabWidget>
+
+#include "app/window_place.h"
 
 #include "arcade/game_media.h"
 #include "arcade/history.h"
@@ -46,8 +51,24 @@ FaqWindow* MainWindow::ensureFaqWindow() {
 
 void MainWindow::setHistoryTitle(const std::string& title) { ensureHistoryWindow()->Label1->setText(toQ(title)); }
 
+void MainWindow::placeBesideMain(QWidget* sub, int below) {
+    // Only as it opens: a window the user has moved stays where it was put.
+    if (sub->isVisible() || !screen()) return;
+    const QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    const QRect avail = screen()->availableGeometry();
+    const QRect tabs(tabs_->mapToGlobal(QPoint(0, 0)), tabs_->size());
+    const QSize outer = sub->size() + border;
+    const app::Point p = app::placeBeside({frame.left(), frame.top(), frame.width(), frame.height()},
+                                          {tabs.left(), tabs.top(), tabs.width(), tabs.height()}, outer.width(),
+                                          outer.height(), {avail.left(), avail.top(), avail.width(), avail.height()},
+                                          below);
+    sub->move(p.x, p.y);
+}
+
 void MainWindow::showDocument(const media::Document& doc) {
     FaqWindow* viewer = ensureFaqWindow();
+    placeBesideMain(viewer, history_ && history_->isVisible() ? history_->frameGeometry().height() + 4 : 0);
     viewer->showDocument(doc.rich, doc.text);
     viewer->show();
     activateWindow();
@@ -67,6 +88,7 @@ void MainWindow::showGameMedia() {
     pictures_->loadChain(m.pictures);
     if (m.history) {
         HistoryWindow* h = ensureHistoryWindow();
+        placeBesideMain(h);
         h->show();
         showHistoryView(h, *m.history);
         activateWindow();
@@ -77,6 +99,7 @@ void MainWindow::showGameMedia() {
 
 void MainWindow::showHistory() {
     HistoryWindow* h = ensureHistoryWindow();
+    placeBesideMain(h);
     h->show();
     showHistoryView(h, arcade::historyView(store_, state_.romSet, state_.parent, historyIndex_.get()));
     activateWindow();
@@ -99,6 +122,28 @@ void MainWindow::applyLaunch(const launch::LaunchReport& r) {
     if (r.minimizeMain) showMinimized();
     if (r.hideHistory && history_) history_->hide();
     if (r.hideDocuments && faq_) faq_->hide();
+    watchEmulator(r.process.watch);
+}
+
+void MainWindow::watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& watch) {
+    if (!watch || watch->fd() < 0) return;
+    auto* notifier = new QSocketNotifier(static_cast<qintptr>(watch->fd()), QSocketNotifier::Read, this);
+    ++watching_;
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, watch] {
+        std::optional<launch::EarlyEnd> ended = watch->check();
+        if (watch->finished()) {
+            // Its descriptor is closed now: the notifier goes before the loop sees it again.
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            --watching_;
+        }
+        if (!ended) return;
+        if (isMinimized()) showNormal();
+        else show();
+        raise();
+        activateWindow();
+        prompter_.inform(ended->message);
+    });
 }
 
 void MainWindow::refreshAfterRegister() {

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "arcade/history.h"
 #include "media/documents.h"
+#include "setup/picker_ok.h"
 #include "setup/registration.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
@@ -114,10 +115,14 @@ PickerWindow* SetupPage::exePicker() {
         emudir_ = host_.own(new PickerWindow("emudir", "Set  EXE Location", paths.drives(),
                                              paths.installDir(), host_.prompter(), true));
         connect(emudir_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
-            setup::RegisterExecutableResult r = setup::registerExecutable(
+            setup::ExecutablePickerOk r = setup::confirmExecutablePicker(
                 host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
+            if (!r.refusal.empty()) {
+                host_.prompter().inform(r.refusal);  // the picker stays open on its folder
+                return;
+            }
             emudir_->hide();  // gives the main window back, with the focus
-            if (r.refreshTabs) host_.refreshAfterRegister();
+            if (r.registration.refreshTabs) host_.refreshAfterRegister();
         });
     }
     return emudir_;
@@ -129,8 +134,12 @@ void SetupPage::openIniPicker() {
         frmINI_ = host_.own(new PickerWindow("frmINI", "Select INI File", paths.drives(),
                                              paths.installDir(), host_.prompter(), false));
         connect(frmINI_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
-            setup::registerOptionFile(host_.store(), host_.paths(), emulator(), folder.toStdString(),
-                                      file.toStdString());
+            setup::OptionFilePickerOk r = setup::confirmOptionFilePicker(
+                host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
+            if (!r.refusal.empty()) {
+                host_.prompter().inform(r.refusal);
+                return;
+            }
             frmINI_->hide();
         });
     }

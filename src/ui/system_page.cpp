@@ -1,5 +1,6 @@
 #include "ui/system_page.h"
 
+#include "app/display_path.h"
 #include "app/startup.h"
 #include "launch/system_launch.h"
 #include "media/documents.h"
@@ -86,6 +87,9 @@ void SystemPage::bind() {
     if (system_) connect(system_, &QComboBox::activated, this, [this] { systemChosen(); });
     onPick(emus_, [this] { emulatorChosen(); });
     connect(run_, &QPushButton::clicked, this, [this] { launch(); });
+    // Enter on a rom file, or on the single-game arcade tab's game, starts it.
+    if (roms_) onEnter(roms_, [this] { launch(); });
+    if (info_.tab == SystemTab::ArcadeSingle) onEnter(emus_, [this] { launch(); });
     if (info_.doubleClickRuns) {
         connect(emus_, &QListWidget::itemDoubleClicked, this, [this] { launch(); });
         if (roms_) connect(roms_, &QListWidget::itemDoubleClicked, this, [this] { launch(); });
@@ -141,7 +145,7 @@ void SystemPage::applyEmulator(const launch::EmulatorChosen& r) {
     apply(config_, r.configEmu);
     apply(manual_, r.manual);
     if (r.optionsMode) st.optionsMode = *r.optionsMode;
-    if (r.displayLine) display_->setText(toQ(*r.displayLine));
+    if (r.displayLine) display_->setText(toQ(app::displayPath(host_.paths(), *r.displayLine)));
     if (r.readme) host_.showDocument(*r.readme);
     if (r.defaultRomDir) st.defaultRomDir = *r.defaultRomDir;
     if (r.romListContents && roms_) {
@@ -163,7 +167,7 @@ void SystemPage::applySingleArcade(const launch::SingleArcadeChosen& r) {
     st.romSet = r.romSet;
     if (romName_) romName_->setText(toQ(r.romSet));
     host_.setHistoryTitle(r.romSet);
-    display_->setText(toQ(r.displayLine));
+    display_->setText(toQ(app::displayPath(host_.paths(), r.displayLine)));
     host_.mirror();
     if (r.runIngame) host_.showGameMedia();
 }

@@ -203,7 +203,16 @@ protected:
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     }
 
-    std::string startedOutput() const { return realtest::readWholeFile(log_); }
+    // What the started program wrote: the launcher keeps each emulator's output in
+    // cfg/logs/<emulator>.log of the install folder; anything the launcher itself printed
+    // is in log_.
+    std::string startedOutput() const {
+        std::string out = realtest::readWholeFile(log_);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::path(install_) / "cfg" / "logs", ec))
+            out += realtest::readWholeFile(e.path().string());
+        return out;
+    }
 
     std::string root_, install_, log_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -77,7 +77,7 @@ private slots:
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         QCOMPARE(items(control<QListView>(w, "List1")), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)", "Puck Man (Japan set 1)"}));
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("3"));
-        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("C:\\usr\\games\\mame"));
+        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("/usr/games/mame"));  // stored C:\usr\games\ shown native
         QVERIFY(control<QPushButton>(w, "Command4")->isEnabled());  // options mode "ini"
         QVERIFY(!control<QPushButton>(w, "cmdRun")->isEnabled());   // choosing does not enable Run
 
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo1")), QString("Mame"));
         QVERIFY(!o->isVisible());
         QVERIFY(w->isEnabled());
-        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("C:\\usr\\games\\mame"));
+        QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("/usr/games/mame"));
     }
 
     void screenShotsWidensAndNarrows() {

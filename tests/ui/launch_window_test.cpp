@@ -88,7 +88,9 @@ private slots:
         QVERIFY(control<QListWidget>(w, "File1")->isEnabled());
         QVERIFY(control<QPushButton>(w, "Command7")->isEnabled());  // options mode "cmd"
         QCOMPARE(items(control<QListWidget>(w, "File1")), QStringList{"game one.nes"});
-        QCOMPARE(control<QLabel>(w, "Label23")->text(), QString::fromStdString(storedEmu + "testemu").left(49));
+        // The label shows the registered place (cut to 49 characters as read) in native form.
+        QCOMPARE(control<QLabel>(w, "Label23")->text(),
+                 QString::fromStdString(w->paths().native((storedEmu + "testemu").substr(0, 49))));
         QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo2")), QString("Test Emu"));
         clickRow(control<QListWidget>(w, "File1"), "game one.nes");
         QTest::mouseClick(control<QPushButton>(w, "Command8"), Qt::LeftButton);

@@ -1,0 +1,180 @@
+#include "launch/watch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "media/text.h"
+#include "platform/fs.h"
+
+namespace launch {
+
+namespace {
+
+constexpr std::size_t kTailBytes = 64 * 1024;
+constexpr std::size_t kLineChars = 300;
+
+// The bytes of a log line worth showing: escape sequences (colours, cursor moves) and
+// other control bytes dropped, tabs kept as one blank.
+std::string cleanLine(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c == 0x1b) {
+            // CSI: ESC '[' parameters, ending with a byte from '@' to '~'.
+            if (i + 1 < raw.size() && raw[i + 1] == '[') {
+                i += 2;
+                while (i < raw.size() && !(raw[i] >= '@' && raw[i] <= '~')) ++i;
+            } else {
+                ++i;  // a two-byte escape
+            }
+            continue;
+        }
+        if (c == '\t') out += ' ';
+        else if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
+    }
+    return out;
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// Cuts display text (UTF-8) to at most `n` characters, never inside a character.
+std::string cutChars(const std::string& s, std::size_t n) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == n) return s.substr(0, i) + "…";
+            ++chars;
+        }
+    }
+    return s;
+}
+
+std::string describe(const platform::ExitStatus& status) {
+    if (status.signaled) {
+        const char* name = ::sigabbrev_np(status.code);
+        const char* what = ::sigdescr_np(status.code);
+        std::string s = "killed by signal " + std::to_string(status.code);
+        if (name) s += std::string(" (SIG") + name + (what ? std::string(", ") + what : "") + ")";
+        return s;
+    }
+    return "with exit status " + std::to_string(status.code);
+}
+
+}  // namespace
+
+std::string logFileName(const std::string& emulator) {
+    std::string name = emulator;
+    for (char& c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name + ".log";
+}
+
+std::string prepareLogFile(const platform::PathMap& paths, const std::string& emulator) {
+    const std::string folder = platform::joinPath(platform::joinPath(paths.installDir(), "cfg"), "logs");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!platform::isDirectory(folder)) return {};
+    return platform::joinPath(folder, logFileName(emulator));
+}
+
+std::vector<std::string> lastLines(const std::string& path, std::size_t count) {
+    std::vector<std::string> out;
+    if (count == 0) return out;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return out;
+    struct stat st {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const off_t size = st.st_size;
+        const off_t from = size > static_cast<off_t>(kTailBytes) ? size - static_cast<off_t>(kTailBytes) : 0;
+        bytes.resize(static_cast<std::size_t>(size - from));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        // A tail that starts mid-line drops that partial first line.
+        if (from > 0) {
+            std::size_t nl = bytes.find('\n');
+            bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
+        }
+    }
+    ::close(fd);
+
+    // Walk back from the end; lines end with LF, a CR before it (or a lone CR, as progress
+    // output uses) separates too.
+    std::size_t end = bytes.size();
+    while (end > 0 && out.size() < count) {
+        std::size_t start = end;
+        while (start > 0 && bytes[start - 1] != '\n' && bytes[start - 1] != '\r') --start;
+        std::string line = cleanLine(std::string_view(bytes).substr(start, end - start));
+        if (!blank(line)) out.push_back(cutChars(media::toUtf8Display(line), kLineChars));
+        end = start > 0 ? start - 1 : 0;
+    }
+    return {out.rbegin(), out.rend()};
+}
+
+std::string earlyEndMessage(const std::string& emulator, const platform::ExitStatus& status,
+                            const std::vector<std::string>& lines, const std::string& logFile) {
+    std::string m = media::toUtf8Display(emulator) + " ended right after it was started, " +
+                    describe(status) + ".";
+    if (logFile.empty()) {
+        m += "\n\nIts output could not be kept: the folder cfg/logs of the install folder "
+             "cannot be written.";
+        return m;
+    }
+    if (lines.empty()) {
+        m += "\n\nIt wrote no output.";
+    } else {
+        m += "\n\nIts last output:\n";
+        for (const std::string& l : lines) m += l + "\n";
+        m.pop_back();
+    }
+    m += "\n\nAll of its output is in " + media::toUtf8Display(logFile);
+    return m;
+}
+
+EmulatorWatch::EmulatorWatch(std::string emulator, std::string logFile, platform::ProcessWatch watch)
+    : emulator_(std::move(emulator)), logFile_(std::move(logFile)), watch_(std::move(watch)) {}
+
+std::optional<EarlyEnd> EmulatorWatch::check() {
+    if (reported_) return std::nullopt;
+    if (watch_.poll() != platform::ProcessWatch::State::Ended) return std::nullopt;
+    if (!watch_.status().failed()) return std::nullopt;
+    reported_ = true;
+    EarlyEnd e;
+    e.emulator = emulator_;
+    e.status = watch_.status();
+    e.logFile = logFile_;
+    if (!logFile_.empty()) e.lastLines = lastLines(logFile_, kReportLines);
+    e.message = earlyEndMessage(e.emulator, e.status, e.lastLines, e.logFile);
+    return e;
+}
+
+EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& emulator,
+                            const std::string& processCommandLine, const std::string& workingDir,
+                            platform::WindowState state, int watchMillis) {
+    EmulatorStart s;
+    platform::StartOptions options;
+    options.state = state;
+    options.outputFile = prepareLogFile(paths, emulator);
+    options.watchMillis = watchMillis;
+    s.started = platform::startDetached(processCommandLine, workingDir, options);
+    if (s.started.ok) {
+        s.watch = std::make_shared<EmulatorWatch>(emulator, s.started.outputKept ? options.outputFile : std::string(),
+                                                  std::move(s.started.watch));
+    }
+    return s;
+}
+
+}  // namespace launch

@@ -1,0 +1,90 @@
+#pragma once
+// Watching a started emulator: its output goes to a log file of its own, and an emulator
+// that ends within its first seconds with a failure status or by a signal is reported, so
+// the launcher can come back and say what happened instead of staying silently minimised.
+//
+// Logs live in the install folder's "cfg/logs" folder, one file per emulator, named after
+// the emulator ("cfg/logs/Mame.log"); each start empties the file, so it holds the output of
+// the emulator's last run. Bytes of the name that cannot be part of one file name ('/', '\',
+// control characters, a name that is "." or "..") become '_'.
+//
+// Nothing ties the emulator to the launcher: it runs in a session of its own, writes to the
+// log file and not to a pipe, and keeps running when the launcher ends or drops the watch.
+// A normal start and a normal end report nothing; an end after the watch time is not
+// watched at all.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace launch {
+
+// How long after its start an emulator's end counts as a failed start. A multi-arcade
+// emulator that finds no rom files needs about three seconds on a slow machine to say so.
+inline constexpr int kWatchMillis = 10000;
+// How many of the last output lines the report quotes.
+inline constexpr std::size_t kReportLines = 10;
+
+// "Mame" -> "Mame.log"; unsafe bytes become '_'.
+std::string logFileName(const std::string& emulator);
+
+// The native path of the emulator's log under the install folder, with "cfg/logs" created
+// when missing. Empty when the folder cannot be made.
+std::string prepareLogFile(const platform::PathMap& paths, const std::string& emulator);
+
+// The last `count` lines of a text file (read from at most its last 64 KiB), as display
+// text: UTF-8 when valid, else Windows-1252; carriage returns, escape sequences and other
+// control bytes left out; each line cut to 300 characters; blank lines skipped.
+std::vector<std::string> lastLines(const std::string& path, std::size_t count);
+
+// An emulator that ended within the watch time with a failure.
+struct EarlyEnd {
+    std::string emulator;
+    platform::ExitStatus status;
+    std::vector<std::string> lastLines;
+    std::string logFile;  // native; empty when the output could not be kept
+    std::string message;  // the text of the message box
+};
+
+// The message: which emulator, how it ended, its last lines, and where its full output is.
+std::string earlyEndMessage(const std::string& emulator, const platform::ExitStatus& status,
+                            const std::vector<std::string>& lines, const std::string& logFile);
+
+class EmulatorWatch {
+public:
+    EmulatorWatch(std::string emulator, std::string logFile, platform::ProcessWatch watch);
+
+    const std::string& emulator() const { return emulator_; }
+    const std::string& logFile() const { return logFile_; }
+    long pid() const { return watch_.pid(); }
+    // Readable when there is news, for a socket notifier; -1 once finished.
+    int fd() const { return watch_.fd(); }
+    // Nothing more will be learnt: the emulator ended, or outlived the watch time.
+    bool finished() const { return watch_.state() != platform::ProcessWatch::State::Watching; }
+
+    // Never blocks. Gives the report once, when the emulator has just been seen ending with
+    // a failure status or by a signal within the watch time; nothing otherwise.
+    std::optional<EarlyEnd> check();
+
+private:
+    std::string emulator_;
+    std::string logFile_;
+    platform::ProcessWatch watch_;
+    bool reported_ = false;
+};
+
+struct EmulatorStart {
+    platform::StartResult started;         // ok, error, pid
+    std::shared_ptr<EmulatorWatch> watch;  // when started
+};
+
+// Starts `processCommandLine` in the native `workingDir` with its output going to the
+// emulator's log, and watches it for `watchMillis`.
+EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& emulator,
+                            const std::string& processCommandLine, const std::string& workingDir,
+                            platform::WindowState state, int watchMillis = kWatchMillis);
+
+}  // namespace launch
