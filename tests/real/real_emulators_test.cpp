@@ -15,6 +15,11 @@
 // developer's own desktop. The demo's own stand-ins need neither and always run.
 // FlightGear also needs a D-Bus session bus, as every desktop has: the script runs the
 // suite inside dbus-run-session.
+#include <memory>
+#include <optional>
+#include <csignal>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -240,6 +245,9 @@ TEST_P(RealEmulator, StartsFromItsTab) {
         row.program[0] == '/' ? std::string(row.program) : install_ + "/" + row.program;
     const std::string programFolder = fs::path(program).parent_path().string();
     std::vector<std::string> expectedArgs;
+    // The launcher's own watch of what it started: the emulator's pid, and how it ended when
+    // it ends within the watch time (it is then the child of the watcher, not ours).
+    std::shared_ptr<launch::EmulatorWatch> watch;
 
     // The row's tab: its system, its emulator, its rom; then "Run".
     {
@@ -251,6 +259,7 @@ TEST_P(RealEmulator, StartsFromItsTab) {
             const launch::ArcadeLaunchResult r =
                 launch::launchArcade(req, store, catalog, prompter);
             ASSERT_EQ(r.route, launch::ArcadeRoute::Started) << r.message << " " << r.startError;
+            watch = r.process.watch;
             expectedArgs = {row.romSet};
         } else {
             const launch::SystemTab tab = systemTab(row.tab);
@@ -303,21 +312,27 @@ TEST_P(RealEmulator, StartsFromItsTab) {
             const launch::SystemLaunchResult r = launch::launchSystem(req, store);
             ASSERT_TRUE(r.started) << r.message << " " << r.startError;
             EXPECT_EQ(r.process.workingDir, programFolder);
+            watch = r.process.watch;
         }
     }
     for (const auto& a : row.optionArgs) expectedArgs.push_back(a);
 
-    // The one process the launch started, handed to us as its subreaper.
-    const std::vector<pid_t> started = realtest::ownChildren();
-    ASSERT_EQ(started.size(), 1u) << "processes started: " << started.size() << "\n"
-                                  << tail(startedOutput());
-    const pid_t pid = started.front();
+    // The one process the launch started, as the launcher's watch names it.
+    ASSERT_TRUE(watch) << "the launch kept no watch of what it started";
+    const pid_t pid = static_cast<pid_t>(watch->pid());
 
     if (row.outcome == Outcome::EndsItself) {
-        // Ends by itself (see `why`): how it ended, and what it wrote on the way.
-        const realtest::Ending end = realtest::waitForEnd(pid, 20.0);
-        ASSERT_TRUE(end.ended) << row.why << ", but it still runs";
-        EXPECT_EQ(end.code, row.exitCode) << row.why << "\n" << tail(startedOutput());
+        // Ends by itself (see `why`): how it ended, as the launcher learns it, and what it wrote.
+        std::optional<launch::EarlyEnd> end;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!end && !watch->finished() && std::chrono::steady_clock::now() < deadline) {
+            end = watch->check();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!end) end = watch->check();
+        ASSERT_TRUE(end || watch->finished()) << row.why << ", but it still runs";
+        const int code = !end ? 0 : end->status.signaled ? -end->status.code : end->status.code;
+        EXPECT_EQ(code, row.exitCode) << row.why << "\n" << tail(startedOutput());
         if (*row.output) {
             EXPECT_NE(startedOutput().find(row.output), std::string::npos)
                 << row.why << "; its output lacks \"" << row.output << "\":\n"
@@ -334,10 +349,16 @@ TEST_P(RealEmulator, StartsFromItsTab) {
     EXPECT_EQ(std::vector<std::string>(view.argv.begin() + 1, view.argv.end()), expectedArgs);
 
     // An emulator that rejects its command line, its rom or the display ends at once.
-    const realtest::Ending early = realtest::waitForEnd(pid, 2.0);
-    EXPECT_FALSE(early.ended) << row.emulator << " ended within two seconds with "
-                              << early.code << ":\n" << tail(startedOutput());
-    if (!early.ended) realtest::endProcess(pid, 1.5);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::optional<launch::EarlyEnd> early = watch->check();
+    EXPECT_FALSE(early) << (early ? early->message : std::string());
+    EXPECT_FALSE(realtest::viewProcess(pid).exe.empty())
+        << row.emulator << " ended within two seconds:\n" << tail(startedOutput());
+    // Not our child yet (the watcher's): SIGTERM, then SIGKILL; the watcher goes in TearDown.
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 75 && !realtest::viewProcess(pid).exe.empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGKILL);
 }
 
 std::string rowName(const ::testing::TestParamInfo<Row>& info) {
