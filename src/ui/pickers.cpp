@@ -13,6 +13,20 @@ namespace ui {
 
 namespace {
 
+std::string parentOf(const std::string& folder) {
+    if (folder == "/") return folder;
+    const auto slash = folder.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : folder.substr(0, slash);
+}
+
+QListWidgetItem* rawItem(QListWidget* list, const QString& text, const std::string& raw) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setData(kRawRole, QByteArray::fromStdString(raw));
+    return item;
+}
+
+}  // namespace
+
 void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const std::string& f) {
     QSignalBlocker block(combo);
     combo->clear();
@@ -31,24 +45,10 @@ void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const std:
     combo->setCurrentIndex(pick);
 }
 
-void centre(QWidget* w) {
+void centreOnScreen(QWidget* w) {
     if (auto* screen = QGuiApplication::primaryScreen())
         w->move(screen->availableGeometry().center() - w->rect().center());
 }
-
-std::string parentOf(const std::string& folder) {
-    if (folder == "/") return folder;
-    const auto slash = folder.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : folder.substr(0, slash);
-}
-
-QListWidgetItem* rawItem(QListWidget* list, const QString& text, const std::string& raw) {
-    auto* item = new QListWidgetItem(text, list);
-    item->setData(kRawRole, QByteArray::fromStdString(raw));
-    return item;
-}
-
-}  // namespace
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -119,7 +119,7 @@ PickerWindow::PickerWindow(const char* name, const QString& caption, const platf
     connect(File1, &QListWidget::itemDoubleClicked, this, accept);
     Dir1->setPath(startFolder);
     fillDrives(Drive1, drives_, startFolder);
-    centre(this);
+    centreOnScreen(this);
 }
 
 RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const std::string& startFolder)
@@ -146,7 +146,7 @@ RomDirWindow::RomDirWindow(const platform::DriveTable& drives, const std::string
     connect(Command2, &QPushButton::clicked, this, [this] { emit saved(QByteArray::fromStdString(Dir1->path())); });
     Dir1->setPath(startFolder);
     fillDrives(Drive1, drives_, startFolder);
-    centre(this);
+    centreOnScreen(this);
 }
 
 void RomDirWindow::setFolderKey(const std::string& key) {

@@ -15,6 +15,13 @@
 
 namespace ui {
 
+// Fills a drive list with the drive table's letters and selects the drive holding `folder`
+// (native), the one with the longest root; shared by every window with drive and folder lists.
+void fillDrives(QComboBox* combo, const platform::DriveTable& drives, const std::string& folder);
+
+// Centres a window on the screen.
+void centreOnScreen(QWidget* w);
+
 // A folder list: the folder it shows, "[..]" to go up, and its sub-folders; a double-click
 // (or Enter) opens the folder under the cursor. Folder names keep their bytes: a name that
 // is not UTF-8 is shown as Windows-1252 and opened by its own bytes.

@@ -1,5 +1,7 @@
 #include "ui/rom_dirs_window.h"
 
+#include "ui/pickers.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,11 +29,6 @@ void paintNow(QWidget* w, double& lastPaint) {
 }
 
 }  // namespace
-
-void centreOnScreen(QWidget* w) {
-    if (auto* screen = QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-}
 
 RomDirsWindow::RomDirsWindow(const platform::DriveTable& drives, const std::string& startFolder)
     : SubWindow("Romdirset", setup::kRomDirsCaption, QSize(twips(6600), twips(5400))), drives_(drives) {
@@ -76,24 +73,7 @@ void RomDirsWindow::addFolder(const std::string& storedFolder) {
     item->setData(kRawRole, QByteArray::fromStdString(storedFolder));
 }
 
-void RomDirsWindow::resetDrive() {
-    QSignalBlocker block(Drive1);
-    Drive1->clear();
-    const std::string folder = Dir1->path();
-    int pick = 0;
-    std::size_t best = 0;
-    const auto entries = setup::driveEntries(drives_);
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const auto& e = entries[static_cast<std::size_t>(i)];
-        Drive1->addItem(toQ(e.text));
-        const bool under = e.root == "/" || folder == e.root || folder.rfind(e.root + "/", 0) == 0;
-        if (under && e.root.size() >= best) {
-            best = e.root.size();
-            pick = i;
-        }
-    }
-    Drive1->setCurrentIndex(pick);
-}
+void RomDirsWindow::resetDrive() { fillDrives(Drive1, drives_, Dir1->path()); }
 
 SearchWindow::SearchWindow() : SubWindow("search", setup::kSearchCaption, QSize(twips(5200), twips(900)), false) {
     QFont bold = font();

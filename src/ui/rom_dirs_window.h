@@ -75,7 +75,4 @@ private:
     double lastPaint_ = -1;
 };
 
-// Centres a window on the screen.
-void centreOnScreen(QWidget* w);
-
 }  // namespace ui
