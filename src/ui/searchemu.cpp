@@ -1,5 +1,7 @@
 #include "ui/searchemu.h"
 
+#include "ui/pickers.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -18,14 +20,8 @@ SearchEmuWindow::SearchEmuWindow(MainWindow& host)
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     Drive1->setGeometry(px(10), px(10), px(200), px(24));
-    const platform::PathMap& paths = host_.paths();
     // The current drive: the one holding the install folder.
-    const std::string installStored = paths.stored(paths.installDir());
-    for (const auto& e : setup::driveEntries(paths.drives())) {
-        Drive1->addItem(toQ(e.text));
-        if (installStored.size() > 1 && installStored[1] == ':' && std::toupper(installStored[0]) == e.letter)
-            Drive1->setCurrentIndex(Drive1->count() - 1);
-    }
+    fillDrives(Drive1, host_.paths().drives(), host_.paths().installDir());
     Command1 = button(this, "Command1", "Search", 220, 10, 100, 24, "#80ff80");
     Command2 = button(this, "Command2", "Done", 220, 40, 100, 24);
     Label3 = label(this, "Label3", "Searching For:", 10, 74, 100, 18);
