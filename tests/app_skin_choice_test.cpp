@@ -25,10 +25,13 @@ struct SkinInstall {
     }
 };
 
-const char* const kTable[][2] = {
-    {"Image6", "main.jpg"},   {"Image7", "multi.jpg"}, {"Image8", "console.jpg"},
-    {"Image9", "sims.jpg"},   {"Image10", "comp.jpg"}, {"Image11", "hand.jpg"},
-    {"Image12", "setup.jpg"}, {"Image13", "singl.jpg"}, {"Image14", "back.jpg"},
+// Each backdrop's file in a skin folder, in the order the pictures are loaded.
+const std::pair<app::Backdrop, const char*> kTable[] = {
+    {app::Backdrop::Title, "main.jpg"},          {app::Backdrop::Arcade, "multi.jpg"},
+    {app::Backdrop::Console, "console.jpg"},     {app::Backdrop::Simulators, "sims.jpg"},
+    {app::Backdrop::Computers, "comp.jpg"},      {app::Backdrop::Handhelds, "hand.jpg"},
+    {app::Backdrop::Setup, "setup.jpg"},         {app::Backdrop::ArcadeSingle, "singl.jpg"},
+    {app::Backdrop::Window, "back.jpg"},
 };
 
 }  // namespace
@@ -73,8 +76,8 @@ TEST(SkinChooser, ChoosingStoresTheValueAndGivesThePlan) {
     in.t.writeCrlf("skins/skins.txt", "\"(None)\"\n\"Carbon\"\n\"Midnight\"\n\"Half\"\n");
     in.t.write("skins/Carbon/all.jpg", "x");
     for (const auto& row : kTable) {
-        in.t.write(std::string("skins/Carbon/") + row[1], "x");
-        in.t.write(std::string("skins/Midnight/") + row[1], "x");
+        in.t.write(std::string("skins/Carbon/") + row.second, "x");
+        in.t.write(std::string("skins/Midnight/") + row.second, "x");
     }
     in.t.write("skins/Half/main.jpg", "x");
     in.t.write("skins/Half/multi.jpg", "x");
@@ -94,7 +97,7 @@ TEST(SkinChooser, ChoosingStoresTheValueAndGivesThePlan) {
     EXPECT_FALSE(carbon.plan.clearAll);
     ASSERT_EQ(carbon.plan.pictures.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(carbon.plan.pictures[i].control, kTable[i][0]);
+        EXPECT_EQ(carbon.plan.pictures[i].backdrop, kTable[i].first);
         EXPECT_EQ(carbon.plan.pictures[i].file, in.t.native("skins/Carbon/all.jpg"));
     }
 
@@ -102,7 +105,7 @@ TEST(SkinChooser, ChoosingStoresTheValueAndGivesThePlan) {
     app::SkinChoice mid = app::chooseSkin(in.chooserPicking("Midnight"), in.store);
     ASSERT_EQ(mid.plan.pictures.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(mid.plan.pictures[i].file, in.t.native(std::string("skins/Midnight/") + kTable[i][1]));
+        EXPECT_EQ(mid.plan.pictures[i].file, in.t.native(std::string("skins/Midnight/") + kTable[i].second));
 
     // Only the first two pictures: those two exist; the third is the first that is missing,
     // where applying stops (the later controls keep what they show).

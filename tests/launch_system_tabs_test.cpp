@@ -1,5 +1,5 @@
-// The table of the five system tabs: one row per tab, each page and control name used once,
-// and the rules the operations read from it.
+// The table of the five system tabs: one row per tab on a page of its own, and the rules the
+// operations read from it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,31 +11,28 @@
 using launch::SystemTab;
 
 TEST(SystemTabs, OneRowPerTabOnItsOwnPage) {
-    std::set<int> pages;
+    std::set<core::Page> pages;
     for (SystemTab tab : {SystemTab::Console, SystemTab::Handhelds, SystemTab::Computers, SystemTab::ArcadeSingle,
                           SystemTab::Simulators}) {
         const auto& row = launch::tabInfo(tab);
         EXPECT_EQ(row.tab, tab);
         EXPECT_TRUE(pages.insert(row.page).second) << row.caption;
-        // Pages 0, 4 and 7 are the title, Arcade(m) and Setup tabs.
-        EXPECT_TRUE(row.page > 0 && row.page < 7 && row.page != 4) << row.caption;
+        EXPECT_EQ(launch::tabOfPage(row.page), &row) << row.caption;
     }
     EXPECT_EQ(launch::systemTabs().size(), 5u);
+    for (core::Page other : {core::Page::Title, core::Page::Arcade, core::Page::Setup, core::Page::Here})
+        EXPECT_EQ(launch::tabOfPage(other), nullptr);
 }
 
-TEST(SystemTabs, ControlNamesAreUniqueAndConsistent) {
-    std::set<std::string> names;
+TEST(SystemTabs, ThingsComeWithWhatTheyNeed) {
     for (const auto& row : launch::systemTabs()) {
         SCOPED_TRACE(row.caption);
-        for (const char* n : {row.frame, row.image, row.systemCombo, row.emuList, row.romList, row.romCaption,
-                              row.romNameCaption, row.romName, row.exeCaption, row.display, row.run, row.config,
-                              row.browse, row.manual, row.screenShots})
-            if (n) EXPECT_TRUE(names.insert(n).second) << n;
-        // Every tab has its list, display line and start button.
-        EXPECT_TRUE(row.emuList && row.display && row.run && row.frame && row.image);
-        // A system combo comes with the catalog behind it; a rom list with its Browse.
-        EXPECT_EQ(row.systemCombo != nullptr, row.emulatorCatalog != nullptr);
-        EXPECT_EQ(row.romList != nullptr, row.browse != nullptr);
+        // A system choice comes with the catalog behind it and its prompt; a rom list with
+        // its Browse.
+        EXPECT_EQ(row.systemChoice, row.emulatorCatalog != nullptr);
+        EXPECT_EQ(row.systemChoice, row.systemPrompt != nullptr);
+        EXPECT_EQ(row.romFiles, row.browse);
+        EXPECT_TRUE(row.caption && row.emuListTip && row.exeCaptionText && row.runCaption);
     }
 }
 

@@ -1,14 +1,19 @@
 #include "app/skin.h"
 
+#include <utility>
+
 #include "platform/fs.h"
 
 namespace app {
 
 namespace {
-const char* const kControls[][2] = {
-    {"main.jpg", "Image6"},  {"multi.jpg", "Image7"}, {"console.jpg", "Image8"},
-    {"sims.jpg", "Image9"},  {"comp.jpg", "Image10"}, {"hand.jpg", "Image11"},
-    {"setup.jpg", "Image12"}, {"singl.jpg", "Image13"}, {"back.jpg", "Image14"},
+// Each backdrop's picture file in a skin folder, in the order they are loaded.
+const std::pair<const char*, Backdrop> kPictures[] = {
+    {"main.jpg", Backdrop::Title},       {"multi.jpg", Backdrop::Arcade},
+    {"console.jpg", Backdrop::Console},  {"sims.jpg", Backdrop::Simulators},
+    {"comp.jpg", Backdrop::Computers},   {"hand.jpg", Backdrop::Handhelds},
+    {"setup.jpg", Backdrop::Setup},      {"singl.jpg", Backdrop::ArcadeSingle},
+    {"back.jpg", Backdrop::Window},
 };
 }
 
@@ -20,10 +25,8 @@ SkinPlan skinPlan(const std::string& folder, const platform::PathMap& paths) {
     }
     std::string all = paths.native(folder + "all.jpg");
     bool useAll = !all.empty() && platform::isOrdinaryFile(all);
-    for (const auto& row : kControls) {
-        std::string file = useAll ? all : paths.native(folder + row[0]);
-        plan.pictures.push_back({row[1], file});
-    }
+    for (const auto& [name, backdrop] : kPictures)
+        plan.pictures.push_back({backdrop, useAll ? all : paths.native(folder + name)});
     return plan;
 }
 

@@ -7,15 +7,18 @@
 
 namespace app {
 
+// The parts of the main window a skin dresses: each tab's background and the window's own.
+enum class Backdrop { Title, Arcade, Console, Simulators, Computers, Handhelds, Setup, ArcadeSingle, Window };
+
 struct SkinPicture {
-    std::string control;  // Image6 ... Image14
-    std::string file;     // native path
+    Backdrop backdrop;
+    std::string file;  // native path
 };
 
 struct SkinPlan {
     bool clearAll = false;  // "None": every background emptied
     // Loaded in order; the first one that is missing or unreadable ends the application,
-    // and the later controls keep what they showed.
+    // and the later backdrops keep what they showed.
     std::vector<SkinPicture> pictures;
 };
 

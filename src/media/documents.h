@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/outcome.h"
 #include "core/settings_store.h"
 #include "platform/paths.h"
 
@@ -14,12 +15,7 @@ inline constexpr const char* kNoManual = "No Manual Found";
 
 // A document ready for the viewer. `rich`: `text` is HTML (from an RTF file), to be set as
 // HTML; otherwise `text` is the file's plain text in UTF-8, to be set as plain text.
-struct Document {
-    std::string nativePath;  // the file that was loaded; empty for a fixed text
-    std::string name;        // the name the folder lists it under
-    bool rich = false;
-    std::string text;
-};
+using Document = core::Document;
 
 // Reads and converts one file. Nothing when it cannot be read.
 std::optional<Document> loadDocument(const std::string& nativePath);

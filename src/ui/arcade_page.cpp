@@ -8,15 +8,15 @@
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/game_list_model.h"
-#include "ui/mainwindow.h"
-#include "ui/picture_panel.h"
+#include "ui/adapters.h"
+#include "ui/host.h"
 #include "ui/setup_tools.h"
 #include "ui/util.h"
 #include "ui/windows.h"
 
 namespace ui {
 
-ArcadePage::ArcadePage(MainWindow& host, QWidget* page) : QObject(page), host_(host), tab_(host.paths()) {
+ArcadePage::ArcadePage(Host& host, QWidget* page) : QObject(page), host_(host), tab_(host.session().paths()) {
     build(page);
     bind();
 }
@@ -75,13 +75,13 @@ void ArcadePage::build(QWidget* page) {
 void ArcadePage::bind() {
     connect(Combo1, &QComboBox::activated, this, [this] { emulatorChosen(); });
     connect(Check1, &QPushButton::toggled, this,
-            [this](bool on) { apply(tab_.allEmusClicked(on, host_.state().readme)); });
+            [this](bool on) { apply(tab_.allEmusClicked(on, host_.session().state().readme)); });
     connect(Check2, &QPushButton::toggled, this,
-            [this](bool on) { apply(tab_.availableClicked(on, host_.state().readme)); });
+            [this](bool on) { apply(tab_.availableClicked(on, host_.session().state().readme)); });
     connect(Combo4, &QComboBox::activated, this, [this] { categoryChosen(); });
     connect(Command10, &QPushButton::clicked, this, [this] {
         setupTools(host_).romDirsDone();  // then the "Available" step, also after No
-        apply(tab_.availableClicked(Check2->isChecked(), host_.state().readme));
+        apply(tab_.availableClicked(Check2->isChecked(), host_.session().state().readme));
     });
     onPick(List1, [this] { gameSelected(); });
     onEnter(List1, [this] { launch(); });
@@ -90,7 +90,7 @@ void ArcadePage::bind() {
     connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
     connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
     connect(Command19, &QPushButton::clicked, this, [this] { openOtherEmulators(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { host_.screenShotsToggle(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { host_.togglePanel(); });
     connect(Command4, &QPushButton::clicked, this, [this] { host_.openConfig(tab_.state().emulator); });
 }
 
@@ -102,14 +102,13 @@ void ArcadePage::applyStartup(const app::StartupState& s) {
 std::string ArcadePage::currentEntry() const { return games_->entry(List1->currentIndex().row()); }
 
 void ArcadePage::apply(const arcade::TabEffects& fx) {
-    if (fx.clearPictures) host_.pictures().clearAll();
-    if (fx.closeOtherEmus) closeOtherWindow();
-    if (fx.closeDocuments) host_.closeDocuments();
-    if (fx.readme) host_.showDocument(*fx.readme);
-    for (const auto& m : fx.messages) host_.prompter().inform(m);
-    if (fx.setupComboText) host_.setSetupEmulator(*fx.setupComboText);
+    core::Outcome o = outcomeOf(fx);
+    o.set(core::Value::OptionsMode, tab_.state().optionsMode);
+    host_.apply(o, core::Page::Arcade);
+    show(tab_.state(), fx.listChanged);
+}
 
-    const arcade::TabState& s = tab_.state();
+void ArcadePage::show(const arcade::TabState& s, bool listChanged) {
     setComboRaw(Combo1, s.emulator);
     Combo1->setEnabled(s.emulatorEnabled);
     {
@@ -120,15 +119,13 @@ void ArcadePage::apply(const arcade::TabEffects& fx) {
     }
     Command10->setVisible(s.updateVisible);
     setComboRaw(Combo4, s.category);
-    if (fx.listChanged) search_ = arcade::SearchIndex(s.entries, s.romSets, s.allEmus);
-    if (fx.listChanged || !txtSearch->text().isEmpty()) applySearch();
+    if (listChanged) search_ = arcade::SearchIndex(s.entries, s.romSets, s.allEmus);
+    if (listChanged || !txtSearch->text().isEmpty()) applySearch();
     else Text1->setText(toQ(s.count));
-    Label18->setText(toQ(app::displayPath(host_.paths(), s.exeText)));
+    Label18->setText(toQ(app::displayPath(host_.session().paths(), s.exeText)));
     Command4->setEnabled(s.configEnabled);
     cmdRun->setEnabled(s.runEnabled);
     Command19->setEnabled(s.otherEmusEnabled);
-    host_.state().optionsMode = s.optionsMode;
-    host_.mirror();
 }
 
 void ArcadePage::applySearch() {
@@ -144,7 +141,7 @@ void ArcadePage::applySearch() {
     Text1->setText(QString::number(shown_.size()));
 }
 
-void ArcadePage::emulatorChosen() { apply(tab_.emulatorChosen(comboRaw(Combo1), host_.state().readme)); }
+void ArcadePage::emulatorChosen() { apply(tab_.emulatorChosen(comboRaw(Combo1), host_.session().state().readme)); }
 
 void ArcadePage::categoryChosen() {
     Label52->show();
@@ -159,22 +156,25 @@ void ArcadePage::categoryChosen() {
         Text1->setText(QString::number(count));
         Text1->repaint();
     };
-    arcade::TabEffects fx = tab_.categoryChosen(comboRaw(Combo4), host_.state().readme, progress);
+    arcade::TabEffects fx = tab_.categoryChosen(comboRaw(Combo4), host_.session().state().readme, progress);
     Label52->hide();
     apply(fx);
 }
 
 void ArcadePage::gameSelected() {
-    MainState& st = host_.state();
-    arcade::GameSelected g = tab_.gameSelected(currentEntry(), host_.isWidened(), st.romSet);
-    host_.pictures().selectIngame();
-    host_.setHistoryTitle(g.historyTitle);
-    if (g.stopped) return;
-    st.parent = g.parent;
-    st.romSet = g.romSet;
-    apply({});
-    Command20->setEnabled(true);
-    host_.showGameMedia();
+    const app::Session& session = host_.session();
+    arcade::GameSelected g = tab_.gameSelected(currentEntry(), host_.panelOpen(), session.state().romSet);
+    core::Outcome o;
+    o.act(core::Act::SelectIngame).text(core::Thing::HistoryTitle, g.historyTitle);
+    if (!g.stopped) {
+        o.set(core::Value::Parent, g.parent).set(core::Value::RomSet, g.romSet);
+        o.set(core::Value::OptionsMode, tab_.state().optionsMode);
+        o.act(core::Act::ShowGameMedia);
+        Command20->setEnabled(true);
+        // A combined entry may have chosen its own emulator.
+        show(tab_.state(), false);
+    }
+    host_.apply(o, core::Page::Arcade);
 }
 
 void ArcadePage::panelWidened(bool widened) {
@@ -188,27 +188,28 @@ void ArcadePage::closeOtherWindow() {
 
 void ArcadePage::openOtherEmulators() {
     if (!other_) {
-        other_ = host_.own(new OtherWindow);
+        other_ = own(host_, new OtherWindow);
         OtherWindow* o = other_;
         connect(o, &OtherWindow::activated, this,
-                [this, o] { fillList(o->List1, arcade::otherEmulators(host_.catalog(), o->romSet)); });
+                [this, o] { fillList(o->List1, arcade::otherEmulators(host_.session().catalog(), o->romSet)); });
         connect(o, &OtherWindow::emulatorPicked, this, [this](const QByteArray& name) {
-            apply(tab_.emulatorSwitched(name.toStdString(), host_.state().readme));
+            apply(tab_.emulatorSwitched(name.toStdString(), host_.session().state().readme));
         });
     }
-    other_->romSet = host_.state().romSet;
+    other_->romSet = host_.session().state().romSet;
     other_->Label1->setText(toQ(other_->romSet));
-    fillList(other_->List1, arcade::otherEmulators(host_.catalog(), other_->romSet));
-    openOver(other_, &host_, true);
+    fillList(other_->List1, arcade::otherEmulators(host_.session().catalog(), other_->romSet));
+    openOver(other_, host_.mainWindow(), true);
 }
 
 void ArcadePage::launch() {
     launch::ArcadeLaunchRequest req;
     req.emulator = comboRaw(Combo1);
-    req.romSet = host_.state().romSet;
+    const app::Session& session = host_.session();
+    req.romSet = session.state().romSet;
     req.listEntry = currentEntry();
     req.available = tab_.state().available;
-    launch::ArcadeLaunchResult r = launch::launchArcade(req, host_.store(), host_.catalog(), host_.prompter());
+    launch::ArcadeLaunchResult r = launch::launchArcade(req, session.store(), session.catalog(), session.prompter());
     launch::LaunchReport report;
     report.started = r.route == launch::ArcadeRoute::Started;
     report.message = r.message;
@@ -218,8 +219,8 @@ void ArcadePage::launch() {
     report.minimizeMain = r.minimizeMain;
     report.hideHistory = r.hideHistory;
     report.hideDocuments = r.hideDocuments;
-    host_.applyLaunch(report);
-    if (report.started) launch::runArcadeCleanups(r.pending, host_.prompter());
+    host_.apply(outcomeOf(report), core::Page::Arcade);
+    if (report.started) launch::runArcadeCleanups(r.pending, session.prompter());
 }
 
 }  // namespace ui

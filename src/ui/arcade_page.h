@@ -1,7 +1,7 @@
 #pragma once
 // The "Arcade(m)" tab: the emulator and category combos, "All Emus" and "Available", the game
 // list with its count, the game selection, the other-emulators window and the arcade launch.
-// The tab's values live in arcade::ArcadeTab (its state()) and in the window's MainState.
+// The tab's values live in arcade::ArcadeTab (its state()) and in the session's state.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,14 +18,14 @@ namespace app { struct StartupState; }
 
 namespace ui {
 
-class MainWindow;
+class Host;
 class OtherWindow;
 class GameListModel;
 
 class ArcadePage : public QObject {
     Q_OBJECT
 public:
-    ArcadePage(MainWindow& host, QWidget* page);
+    ArcadePage(Host& host, QWidget* page);
     ~ArcadePage() override;
 
     void applyStartup(const app::StartupState& s);
@@ -43,13 +43,14 @@ private:
     void build(QWidget* page);
     void bind();
     void apply(const arcade::TabEffects& fx);
+    void show(const arcade::TabState& s, bool listChanged);
     void categoryChosen();
     // Shows the entries of the view that match the search text (all when it is empty) and
     // their count.
     void applySearch();
     void openOtherEmulators();
 
-    MainWindow& host_;
+    Host& host_;
     arcade::ArcadeTab tab_;
     QPointer<OtherWindow> other_;
     QComboBox* Combo1 = nullptr;

@@ -1,5 +1,4 @@
-// Start-up, skin, tab change, widening and exit of the main window, and the mirror of its
-// state in the labels.
+// Building the main window, start-up, tab change, widening and exit.
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -19,6 +18,7 @@
 #include "ui/picture_panel.h"
 #include "ui/setup_page.h"
 #include "ui/system_page.h"
+#include "ui/things.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -30,14 +30,15 @@ const char* const kHiddenLabels[] = {"Label21", "Label47", "Label49", "txtvalue"
                                      "Label15", "Label16", "lblext",  "Label36",  "Label44", "Label41",
                                      "Label42", "Label51", "Label45", "Label37",  "Label3"};
 
-constexpr int kTitlePage = 0, kArcadePage = 4, kSetupPage = 7, kPageCount = 8;
+constexpr int kPageCount = 8;
 
 }  // namespace
 
 MainWindow::MainWindow(const platform::PathMap& paths, core::Prompter& prompter, QWidget* parent)
-    : QWidget(parent), paths_(paths), store_(paths_), catalog_(paths_), prompter_(prompter),
-      historyIndex_(std::make_unique<arcade::HistoryIndex>()) {
+    : QWidget(parent), session_(paths, prompter), historyIndex_(std::make_unique<arcade::HistoryIndex>()) {
     build();
+    // The labels follow the state, whoever changed it.
+    session_.listen([this](const app::WindowState& s) { mirror(s); });
 }
 
 MainWindow::~MainWindow() { deleteWindows(); }
@@ -78,9 +79,12 @@ void MainWindow::build() {
     // Eight captions do not fit one row at this width: the tabs are shown in two rows of
     // four buttons that drive the tab control, whose own single-row bar stays hidden.
     tabs_->tabBar()->hide();
-    const char* captions[kPageCount] = {"The QUIRN", nullptr, nullptr, nullptr, "Arcade(m)", nullptr, nullptr, "Setup"};
-    for (const auto& row : launch::systemTabs()) captions[row.page] = row.caption;
-    QWidget* pages[kPageCount];
+    const char* captions[kPageCount] = {};
+    captions[pageIndex(core::Page::Title)] = "The QUIRN";
+    captions[pageIndex(core::Page::Arcade)] = "Arcade(m)";
+    captions[pageIndex(core::Page::Setup)] = "Setup";
+    for (const auto& row : launch::systemTabs()) captions[pageIndex(row.page)] = row.caption;
+    QWidget** pages = pages_;
     auto* tabButtons = new QButtonGroup(this);
     tabButtons->setExclusive(true);
     for (int i = 0; i < kPageCount; ++i) {
@@ -99,10 +103,11 @@ void MainWindow::build() {
         if (auto* b = tabButtons->button(i)) b->setChecked(true);
     });
 
-    buildTitlePage(pages[kTitlePage]);
-    for (const auto& row : launch::systemTabs()) systemPages_.push_back(new SystemPage(*this, row, pages[row.page]));
-    arcade_ = new ArcadePage(*this, pages[kArcadePage]);
-    setup_ = new SetupPage(*this, pages[kSetupPage]);
+    buildTitlePage(pages[pageIndex(core::Page::Title)]);
+    for (const auto& row : launch::systemTabs())
+        systemPages_.push_back(new SystemPage(*this, row, pages[pageIndex(row.page)]));
+    arcade_ = new ArcadePage(*this, pages[pageIndex(core::Page::Arcade)]);
+    setup_ = new SetupPage(*this, pages[pageIndex(core::Page::Setup)]);
 
     auto* exit = button(this, "Command1", "EXIT", 3, 302, 50, 24, "#ff8080", "Exits The QUIRN");
     exit->raise();
@@ -127,16 +132,10 @@ void MainWindow::buildTitlePage(QWidget* page) {
     label(f, "Label20", "", 258, 230, 60, 18)->setStyleSheet("color: red; background: transparent; font-weight: bold;");
 }
 
-SystemPage& MainWindow::systemPage(launch::SystemTab tab) {
-    for (SystemPage* p : systemPages_)
-        if (p->info().tab == tab) return *p;
-    return *systemPages_.front();  // every tab has its page
-}
-
 bool MainWindow::load() {
-    app::StartupResult r = app::loadMainWindow(store_, catalog_);
+    app::StartupResult r = app::loadMainWindow(session_.store(), session_.catalog());
     if (!r.ok) {
-        prompter_.inform(r.message);
+        session_.prompter().inform(r.message);
         return false;
     }
     applyStartup(r.state);
@@ -149,50 +148,14 @@ void MainWindow::applyStartup(const app::StartupState& s) {
     findChild<QLabel*>("Label20")->setText(QString::number(s.emulatorCount));
     {
         QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(kTitlePage);
+        tabs_->setCurrentIndex(pageIndex(core::Page::Title));
     }
-    state_.screens = s.screens;
+    session_.change([&](app::WindowState& st) {
+        st.screens = s.screens;
+        st.skin = s.skin;
+    });
     setup_->applyStartup(s);
-    state_.skin = s.skin;
-    mirror();
-    skin();
-}
-
-void MainWindow::mirror() {
-    // Each label and the value it mirrors.
-    static constexpr std::pair<const char*, std::string MainState::*> kValues[] = {
-        {"Label37", &MainState::screens},       {"Label47", &MainState::skin},
-        {"Label11", &MainState::romSet},        {"Label36", &MainState::parent},
-        {"Label16", &MainState::optionsMode},   {"Label3", &MainState::setupOptionsMode},
-        {"Label41", &MainState::defaultRomDir}, {"Label42", &MainState::fullPathSetting},
-        {"Label49", &MainState::simulatorFolder}, {"Label21", &MainState::configEmulator},
-    };
-    // A launch's values: a label keeps its text until a launch reads its value.
-    using Kept = std::optional<std::string> launch::LaunchLabels::*;
-    static constexpr std::pair<const char*, Kept> kLaunchValues[] = {
-        {"txtvalue", &launch::LaunchLabels::folder},   {"exe", &launch::LaunchLabels::executable},
-        {"defaultdir", &launch::LaunchLabels::installDir}, {"Label15", &launch::LaunchLabels::options},
-        {"lblext", &launch::LaunchLabels::gameSwitch}, {"Label44", &launch::LaunchLabels::romDir},
-    };
-    auto show = [this](const char* name, const std::string& value) {
-        if (auto* l = findChild<QLabel*>(name)) l->setText(toQ(value));
-    };
-    for (const auto& [name, field] : kValues) show(name, state_.*field);
-    for (const auto& [name, field] : kLaunchValues)
-        if (const auto& v = state_.launch.*field) show(name, *v);
-}
-
-void MainWindow::skin() {
-    app::SkinPlan plan = app::skinPlan(state_.skin, paths_);
-    if (plan.clearAll) {
-        for (const char* name : {"Image6", "Image7", "Image8", "Image9", "Image10", "Image11", "Image12", "Image13", "Image14"})
-            if (auto* img = findChild<QLabel*>(name)) img->clear();
-        return;
-    }
-    for (const auto& pic : plan.pictures) {
-        auto* target = findChild<QLabel*>(QString::fromStdString(pic.control));
-        if (!target || !loadPicture(target, pic.file)) return;  // the rest keep what they had
-    }
+    applySkin();
 }
 
 void MainWindow::moveToWidth(int clientWidth) {
@@ -219,7 +182,7 @@ void MainWindow::narrow() { moveToWidth(normalWidth()); }
 
 void MainWindow::widen() { moveToWidth(widenedWidth()); }
 
-void MainWindow::screenShotsToggle() {
+void MainWindow::togglePanel() {
     if (!isWidened()) {
         arcade_->panelWidened(true);
         widen();
@@ -242,7 +205,7 @@ void MainWindow::tabChanged() {
     }
     arcade_->closeOtherWindow();
     if (history_) history_->close();
-    closeDocuments();
+    if (faq_) faq_->close();
     setup_->choose();
 }
 

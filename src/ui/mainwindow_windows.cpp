@@ -1,5 +1,5 @@
-// The sub-windows several pages share (History window, documents viewer, rom folder window),
-// the media of a selected game, and what every start button does with its report.
+// The sub-windows several pages share (History window, documents viewer, rom folder window,
+// options editor), the media of a selected game, and the watch of a started emulator.
 #include <QDebug>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -9,8 +9,11 @@
 
 #include "arcade/game_media.h"
 #include "arcade/history.h"
+#include "launch/watch.h"
+#include "ui/adapters.h"
 #include "setup/registration.h"
 #include "ui/arcade_page.h"
+#include "ui/frmconfig.h"
 #include "ui/mainwindow.h"
 #include "ui/picture_panel.h"
 #include "ui/pickers.h"
@@ -36,20 +39,15 @@ void showHistoryView(HistoryWindow* h, const arcade::HistoryView& v) {
 
 }  // namespace
 
-HistoryWindow* MainWindow::historyWindow() const { return history_; }
-FaqWindow* MainWindow::faqWindow() const { return faq_; }
-
 HistoryWindow* MainWindow::ensureHistoryWindow() {
-    if (!history_) history_ = own(new HistoryWindow);
+    if (!history_) history_ = own(*this, new HistoryWindow);
     return history_;
 }
 
 FaqWindow* MainWindow::ensureFaqWindow() {
-    if (!faq_) faq_ = own(new FaqWindow(ensureHistoryWindow()->frameGeometry().width()));
+    if (!faq_) faq_ = own(*this, new FaqWindow(ensureHistoryWindow()->frameGeometry().width()));
     return faq_;
 }
-
-void MainWindow::setHistoryTitle(const std::string& title) { ensureHistoryWindow()->Label1->setText(toQ(title)); }
 
 void MainWindow::placeBesideMain(QWidget* sub, int below) {
     // Only as it opens: a window the user has moved stays where it was put.
@@ -66,7 +64,7 @@ void MainWindow::placeBesideMain(QWidget* sub, int below) {
     sub->move(p.x, p.y);
 }
 
-void MainWindow::showDocument(const media::Document& doc) {
+void MainWindow::showDocument(const core::Document& doc) {
     FaqWindow* viewer = ensureFaqWindow();
     placeBesideMain(viewer, history_ && history_->isVisible() ? history_->frameGeometry().height() + 4 : 0);
     viewer->showDocument(doc.rich, doc.text);
@@ -74,17 +72,10 @@ void MainWindow::showDocument(const media::Document& doc) {
     activateWindow();
 }
 
-void MainWindow::hideDocuments() {
-    if (faq_) faq_->hide();
-}
-
-void MainWindow::closeDocuments() {
-    if (faq_) faq_->close();
-}
-
 void MainWindow::showGameMedia() {
-    arcade::GameMedia m = arcade::gameMedia(store_, state_.screens, state_.romSet, state_.parent, state_.history,
-                                            state_.faq, historyIndex_.get());
+    const app::WindowState& st = state();
+    arcade::GameMedia m = arcade::gameMedia(session_.store(), st.screens, st.romSet, st.parent, st.history, st.faq,
+                                            historyIndex_.get());
     pictures_->loadChain(m.pictures);
     if (m.history) {
         HistoryWindow* h = ensureHistoryWindow();
@@ -101,28 +92,11 @@ void MainWindow::showHistory() {
     HistoryWindow* h = ensureHistoryWindow();
     placeBesideMain(h);
     h->show();
-    showHistoryView(h, arcade::historyView(store_, state_.romSet, state_.parent, historyIndex_.get()));
+    const app::WindowState& st = state();
+    showHistoryView(h, arcade::historyView(session_.store(), st.romSet, st.parent, historyIndex_.get()));
     activateWindow();
-    if (state_.faq) showDocument(media::faqDocument(paths_, state_.romSet, state_.parent));
+    if (st.faq) showDocument(media::faqDocument(paths(), st.romSet, st.parent));
     pictures_->show(1);
-}
-
-void MainWindow::setSetupEmulator(const std::string& name) { setup_->setEmulator(name); }
-
-void MainWindow::applyLaunch(const launch::LaunchReport& r) {
-    keepLaunchLabels(state_.launch, r.labels);
-    if (r.started) state_.lastProcess = r.process;
-    mirror();
-    if (!r.startError.empty())
-        qWarning().noquote() << "The emulator could not be started:" << QString::fromStdString(r.process.commandLine)
-                             << "in" << QString::fromStdString(r.process.workingDir) << "-"
-                             << QString::fromStdString(r.startError);
-    if (!r.message.empty()) prompter_.inform(r.message);
-    if (!r.started) return;
-    if (r.minimizeMain) showMinimized();
-    if (r.hideHistory && history_) history_->hide();
-    if (r.hideDocuments && faq_) faq_->hide();
-    watchEmulator(r.process.watch);
 }
 
 void MainWindow::watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& watch) {
@@ -142,7 +116,7 @@ void MainWindow::watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& wat
         else show();
         raise();
         activateWindow();
-        prompter_.inform(ended->message);
+        session_.prompter().inform(ended->message);
     });
 }
 
@@ -152,25 +126,25 @@ void MainWindow::refreshAfterRegister() {
         if (p->info().refreshOnRegister) p->emulatorChosen();
 }
 
-void MainWindow::openRomDirWindow(const std::string& key, const QString& caption, bool disableMain) {
+void MainWindow::openRomFolder(const std::string& key, const QString& caption, bool disableMain) {
     if (romDir_) romDir_->close();
-    auto* w = own(new RomDirWindow(paths_.drives(), paths_.installDir()));
+    auto* w = own(*this, new RomDirWindow(paths().drives(), paths().installDir()));
     romDir_ = w;
     w->setWindowTitle(caption);
     w->setFolderKey(key);
     connect(w, &RomDirWindow::saved, this, [this, w](const QByteArray& folder) {
-        setup::RegisterFolderResult r = setup::registerFolder(store_, paths_, w->folderKey(), folder.toStdString());
-        if (r.written || !r.romListFolder.empty()) {
-            // Both rom file lists follow the folder just saved.
-            for (launch::SystemTab tab : {launch::SystemTab::Console, launch::SystemTab::Handhelds}) {
-                state_.romFolder[tab] = r.romListFolder;
-                systemPage(tab).showRomFiles(r.romFiles);
-            }
-            if (r.enableConsoleRomList) systemPage(launch::SystemTab::Console).enableRomList();
-        }
+        apply(outcomeOf(setup::registerFolder(session_.store(), paths(), w->folderKey(), folder.toStdString())),
+              core::Page::Here);
         w->close();
     });
     openOver(w, this, disableMain);
+}
+
+void MainWindow::openConfig(const std::string& emulator) {
+    session_.change([&](app::WindowState& s) { s.configEmulator = emulator; });
+    // The game is the Arcade(m) list's selection whichever tab asks, so "This Game" from
+    // another tab names that game's per-game file for this emulator.
+    own(*this, ui::openConfig(this, paths(), session_.prompter(), emulator, arcade_->currentEntry()));
 }
 
 void MainWindow::deleteWindows() {

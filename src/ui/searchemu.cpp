@@ -9,19 +9,19 @@
 
 #include "setup/drives.h"
 #include "ui/controls.h"
-#include "ui/mainwindow.h"
+#include "ui/host.h"
 #include "ui/util.h"
 
 namespace ui {
 
-SearchEmuWindow::SearchEmuWindow(MainWindow& host)
+SearchEmuWindow::SearchEmuWindow(Host& host)
     : SubWindow("searchemu", "Search for Emus", QSize(px(330), px(200))), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose);
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     Drive1->setGeometry(px(10), px(10), px(200), px(24));
     // The current drive: the one holding the install folder.
-    fillDrives(Drive1, host_.paths().drives(), host_.paths().installDir());
+    fillDrives(Drive1, host_.session().paths().drives(), host_.session().paths().installDir());
     Command1 = button(this, "Command1", "Search", 220, 10, 100, 24, "#80ff80");
     Command2 = button(this, "Command2", "Done", 220, 40, 100, 24);
     Label3 = label(this, "Label3", "Searching For:", 10, 74, 100, 18);
@@ -78,15 +78,16 @@ void SearchEmuWindow::show(const SearchView& v) {
 
 void SearchEmuWindow::search() {
     if (view_.running) return;
-    setup::SearchStart s = setup::startSearch(host_.catalog(), host_.paths(), fromQ(Drive1->currentText()));
+    setup::SearchStart s =
+        setup::startSearch(host_.session().catalog(), host_.session().paths(), fromQ(Drive1->currentText()));
     view_.driveText = s.driveText;
     if (!s.ok) {
         show(view_);
-        host_.prompter().inform(s.message);
+        host_.session().prompter().inform(s.message);
         return;
     }
     known_ = std::move(s.known);
-    registrar_.emplace(host_.store(), known_);
+    registrar_.emplace(host_.session().store(), known_);
     view_.found = 0;
     view_.records = known_.size();
     view_.searchingFor.clear();
@@ -108,7 +109,7 @@ void SearchEmuWindow::collect() {
     registrar_->applyBatch(b.hits);
     if (!b.hits.empty()) view_.pattern = known_[b.hits.back().record].pattern;
     view_.found = registrar_->found();
-    if (!b.folder.empty()) view_.searchingFor = host_.paths().stored(b.folder);
+    if (!b.folder.empty()) view_.searchingFor = host_.session().paths().stored(b.folder);
     if (b.done) {
         view_.searchingFor = setup::kSearchFinished;
         view_.running = false;
@@ -126,15 +127,15 @@ void SearchEmuWindow::done() {
     close();
 }
 
-SearchEmuWindow* openEmuSearch(MainWindow& host) {
+SearchEmuWindow* openEmuSearch(Host& host) {
     SearchEmuWindow* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         auto* s = qobject_cast<SearchEmuWindow*>(top);
         if (s && &s->host() == &host) w = s;
     }
-    if (!w) w = host.own(new SearchEmuWindow(host));
+    if (!w) w = own(host, new SearchEmuWindow(host));
     w->reset();
-    openOver(w, &host, false);
+    openOver(w, host.mainWindow(), false);
     return w;
 }
 

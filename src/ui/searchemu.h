@@ -14,7 +14,7 @@
 
 namespace ui {
 
-class MainWindow;
+class Host;
 
 // What the labels show, held between the walk's reports.
 struct SearchView {
@@ -29,14 +29,14 @@ struct SearchView {
 class SearchEmuWindow : public SubWindow {
     Q_OBJECT
 public:
-    explicit SearchEmuWindow(MainWindow& host);
+    explicit SearchEmuWindow(Host& host);
     ~SearchEmuWindow() override;
 
     // "Auto Search": both counters back to "0" (unless a search is running) and shown.
     void reset();
     const SearchView& view() const { return view_; }
     bool running() const { return view_.running; }
-    MainWindow& host() const { return host_; }
+    Host& host() const { return host_; }
 
     QComboBox* Drive1{};
     QPushButton* Command1{};  // Search
@@ -61,7 +61,7 @@ private:
     void collect();  // applies what the worker found since the last call
     void show(const SearchView& v);
 
-    MainWindow& host_;
+    Host& host_;
     SearchView view_;
     std::vector<setup::KnownEmulator> known_;
     std::optional<setup::SearchRegistrar> registrar_;
@@ -69,6 +69,6 @@ private:
 };
 
 // "Auto Search": shows the window (one at a time), counters at "0".
-SearchEmuWindow* openEmuSearch(MainWindow& host);
+SearchEmuWindow* openEmuSearch(Host& host);
 
 }  // namespace ui

@@ -9,7 +9,8 @@
 #include "setup/registration.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
-#include "ui/mainwindow.h"
+#include "ui/adapters.h"
+#include "ui/host.h"
 #include "ui/pickers.h"
 #include "ui/searchemu.h"
 #include "ui/skins_window.h"
@@ -19,14 +20,14 @@
 namespace ui {
 
 namespace {
-// A setting the user changed that could not be saved is told once, with the reason.
-void tellFailedSave(MainWindow& host, const platform::FileResult& saved) {
-    const std::string told = host.state().saveNotices.note(core::kMainIni, saved);
-    if (!told.empty()) host.prompter().inform(told);
+// An option the user changed: the state follows it, and a failed save is told once.
+void optionChanged(Host& host, bool app::WindowState::*option, bool on, const platform::FileResult& saved) {
+    host.session().change([&](app::WindowState& s) { s.*option = on; });
+    host.apply(core::Outcome().saved(core::kMainIni, saved), core::Page::Setup);
 }
 }  // namespace
 
-SetupPage::SetupPage(MainWindow& host, QWidget* page) : QObject(page), host_(host) {
+SetupPage::SetupPage(Host& host, QWidget* page) : QObject(page), host_(host) {
     build(page);
     bind();
 }
@@ -62,24 +63,23 @@ QPushButton* SetupPage::button(const char* name) const { return frame_->findChil
 void SetupPage::bind() {
     connect(Combo2, &QComboBox::activated, this, [this] { choose(); });
     // The options are written as they change, and the window's state follows them.
-    connect(Check3, &QPushButton::toggled, this, [this](bool on) {
-        host_.state().history = on;
-        tellFailedSave(host_, arcade::saveHistoryOption(host_.store(), on));
+    const core::SettingsStore* store = &host_.session().store();
+    connect(Check3, &QPushButton::toggled, this, [this, store](bool on) {
+        optionChanged(host_, &app::WindowState::history, on, arcade::saveHistoryOption(*store, on));
     });
-    connect(Check4, &QPushButton::toggled, this, [this](bool on) {
-        host_.state().faq = on;
-        tellFailedSave(host_, media::saveFaqOption(host_.store(), on));
+    connect(Check4, &QPushButton::toggled, this, [this, store](bool on) {
+        optionChanged(host_, &app::WindowState::faq, on, media::saveFaqOption(*store, on));
     });
-    connect(Check5, &QPushButton::toggled, this, [this](bool on) {
-        host_.state().readme = on;
-        tellFailedSave(host_, media::saveReadmeOption(host_.store(), on));
+    connect(Check5, &QPushButton::toggled, this, [this, store](bool on) {
+        optionChanged(host_, &app::WindowState::readme, on, media::saveReadmeOption(*store, on));
     });
-    connect(button("Command3"), &QPushButton::clicked, this, [this] { openOver(exePicker(), &host_, true, true); });
+    connect(button("Command3"), &QPushButton::clicked, this,
+            [this] { openOver(exePicker(), host_.mainWindow(), true, true); });
     connect(button("Command6"), &QPushButton::clicked, this, [this] { openIniPicker(); });
     connect(button("Command18"), &QPushButton::clicked, this,
-            [this] { host_.openRomDirWindow(emulator(), setup::kRomDirectoryCaption, true); });
+            [this] { host_.openRomFolder(emulator(), setup::kRomDirectoryCaption, true); });
     connect(button("Command21"), &QPushButton::clicked, this,
-            [this] { host_.openRomDirWindow(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
+            [this] { host_.openRomFolder(setup::kScreensKey, setup::kScreenDirectoryCaption, true); });
     connect(button("Command23"), &QPushButton::clicked, this, [this] { openEmuSearch(host_); });
     connect(button("Command22"), &QPushButton::clicked, this, [this] { openSkinChooser(host_); });
     connect(button("Command9"), &QPushButton::clicked, this, [this] { setupTools(host_).openRomDirs(); });
@@ -96,33 +96,25 @@ void SetupPage::applyStartup(const app::StartupState& s) {
 
 std::string SetupPage::emulator() const { return comboRaw(Combo2); }
 
-void SetupPage::setEmulator(const std::string& name) { setComboRaw(Combo2, name); }
-
 void SetupPage::choose() {
-    setup::SetupChoice c = setup::chooseSetupEmulator(emulator(), host_.store());
-    button("Command25")->setEnabled(c.updateGamesEnabled);
-    if (c.stopped) return;
-    host_.state().setupOptionsMode = c.optionsMode;
-    host_.mirror();
-    apply(button("Command3"), c.exeBrowse);
-    apply(button("Command18"), c.romDirBrowse);
-    apply(button("Command6"), c.iniBrowse);
+    host_.apply(outcomeOf(setup::chooseSetupEmulator(emulator(), host_.session().store())), core::Page::Setup);
 }
 
 PickerWindow* SetupPage::exePicker() {
     if (!emudir_) {
-        const platform::PathMap& paths = host_.paths();
-        emudir_ = host_.own(new PickerWindow("emudir", "Set  EXE Location", paths.drives(),
-                                             paths.installDir(), host_.prompter(), true));
+        const app::Session& session = host_.session();
+        emudir_ = own(host_, new PickerWindow("emudir", "Set  EXE Location", session.paths().drives(),
+                                              session.paths().installDir(), session.prompter(), true));
         connect(emudir_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            const app::Session& session = host_.session();
             setup::ExecutablePickerOk r = setup::confirmExecutablePicker(
-                host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
+                session.store(), session.paths(), emulator(), folder.toStdString(), file.toStdString());
             if (!r.refusal.empty()) {
-                host_.prompter().inform(r.refusal);  // the picker stays open on its folder
+                session.prompter().inform(r.refusal);  // the picker stays open on its folder
                 return;
             }
             emudir_->hide();  // gives the main window back, with the focus
-            if (r.registration.refreshTabs) host_.refreshAfterRegister();
+            if (r.registration.refreshTabs) host_.apply(core::Outcome().act(core::Act::RefreshAfterRegister), core::Page::Setup);
         });
     }
     return emudir_;
@@ -130,20 +122,21 @@ PickerWindow* SetupPage::exePicker() {
 
 void SetupPage::openIniPicker() {
     if (!frmINI_) {
-        const platform::PathMap& paths = host_.paths();
-        frmINI_ = host_.own(new PickerWindow("frmINI", "Select INI File", paths.drives(),
-                                             paths.installDir(), host_.prompter(), false));
+        const app::Session& session = host_.session();
+        frmINI_ = own(host_, new PickerWindow("frmINI", "Select INI File", session.paths().drives(),
+                                              session.paths().installDir(), session.prompter(), false));
         connect(frmINI_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
+            const app::Session& session = host_.session();
             setup::OptionFilePickerOk r = setup::confirmOptionFilePicker(
-                host_.store(), host_.paths(), emulator(), folder.toStdString(), file.toStdString());
+                session.store(), session.paths(), emulator(), folder.toStdString(), file.toStdString());
             if (!r.refusal.empty()) {
-                host_.prompter().inform(r.refusal);
+                session.prompter().inform(r.refusal);
                 return;
             }
             frmINI_->hide();
         });
     }
-    openOver(frmINI_, &host_, true);
+    openOver(frmINI_, host_.mainWindow(), true);
 }
 
 }  // namespace ui

@@ -13,20 +13,19 @@ namespace app { struct StartupState; }
 
 namespace ui {
 
-class MainWindow;
+class Host;
 class PickerWindow;
 
 class SetupPage : public QObject {
     Q_OBJECT
 public:
-    SetupPage(MainWindow& host, QWidget* page);
+    SetupPage(Host& host, QWidget* page);
 
     void applyStartup(const app::StartupState& s);
     // The setup choice for the combo's text (a pick in the combo, and every tab change).
     void choose();
-    // The emulator the setup combo shows (its bytes), and setting it without the choice.
+    // The emulator the setup combo shows (its bytes).
     std::string emulator() const;
-    void setEmulator(const std::string& name);
     // The executable picker `emudir` (created on first use).
     PickerWindow* exePicker();
     QPushButton* button(const char* name) const;
@@ -36,7 +35,7 @@ private:
     void bind();
     void openIniPicker();
 
-    MainWindow& host_;
+    Host& host_;
     QWidget* frame_ = nullptr;
     QComboBox* Combo2 = nullptr;
     QPushButton* Check3 = nullptr;

@@ -2,9 +2,8 @@
 
 #include "setup/game_list_update.h"
 #include "setup/rom_scan.h"
-#include "ui/arcade_page.h"
+#include "ui/host.h"
 #include "ui/windows.h"
-#include "ui/mainwindow.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -13,77 +12,80 @@ namespace {
 constexpr const char* kToolsName = "setupTools";
 }
 
-SetupTools& setupTools(MainWindow& host) {
-    if (auto* t = host.findChild<SetupTools*>(kToolsName, Qt::FindDirectChildrenOnly)) return *t;
+SetupTools& setupTools(Host& host) {
+    if (auto* t = host.mainWindow()->findChild<SetupTools*>(kToolsName, Qt::FindDirectChildrenOnly)) return *t;
     return *new SetupTools(host);
 }
 
-SetupTools::SetupTools(MainWindow& host) : QObject(&host), host_(host) { setObjectName(kToolsName); }
+SetupTools::SetupTools(Host& host) : QObject(host.mainWindow()), host_(host) { setObjectName(kToolsName); }
 
 RomDirsWindow* SetupTools::romDirs() {
     if (romDirs_) return romDirs_;
-    const platform::PathMap& paths = host_.paths();
-    auto* w = host_.own(new RomDirsWindow(paths.drives(), paths.installDir()));
+    const platform::PathMap& paths = host_.session().paths();
+    auto* w = own(host_, new RomDirsWindow(paths.drives(), paths.installDir()));
     romDirs_ = w;
     w->showFolders(setup::loadRomFolders(paths));
     connect(w, &RomDirsWindow::driveChosen, this, [this, w](const QString& text) {
-        setup::RomDirsDriveChange c = setup::chooseRomDirsDrive(host_.paths().drives(), fromQ(text));
+        setup::RomDirsDriveChange c = setup::chooseRomDirsDrive(host_.session().paths().drives(), fromQ(text));
         if (c.ok) {
             w->Dir1->setPath(c.folder);
             return;
         }
-        host_.prompter().inform(c.message);
+        host_.session().prompter().inform(c.message);
         w->resetDrive();
     });
     connect(w, &RomDirsWindow::addClicked, this, [this, w](const QByteArray& folder) {
-        setup::AddRomFolderResult r = setup::addRomFolder(host_.paths(), folder.toStdString());
+        setup::AddRomFolderResult r = setup::addRomFolder(host_.session().paths(), folder.toStdString());
         if (r.added) w->addFolder(r.storedFolder);
     });
     connect(w, &RomDirsWindow::clearClicked, this, [this, w] {
-        setup::clearRomFolders(host_.paths());
+        setup::clearRomFolders(host_.session().paths());
         w->List1->clear();
     });
     connect(w, &RomDirsWindow::doneClicked, this, [this] { romDirsDone(); });
     return w;
 }
 
-void SetupTools::openRomDirs() { openOver(romDirs(), &host_, true); }
+void SetupTools::openRomDirs() { openOver(romDirs(), host_.mainWindow(), true); }
 
 bool SetupTools::romDirsDone() {
     RomDirsWindow* w = romDirs();
     const setup::ScanRequest request = setup::requestScan(w->merged());
-    if (!host_.prompter().ask(request.question)) return false;
+    const app::Session& session = host_.session();
+    if (!session.prompter().ask(request.question)) return false;
     w->hide();
-    if (!search_) search_ = host_.own(new SearchWindow);
-    w->Label1->setText(QString::fromStdString(host_.paths().installDir()));
-    host_.setEnabled(false);
+    if (!search_) search_ = own(host_, new SearchWindow);
+    w->Label1->setText(QString::fromStdString(session.paths().installDir()));
+    host_.mainWindow()->setEnabled(false);
     search_->show();
     search_->raise();
     pumpPaint();
-    setup::ScanResult r = setup::runScan(host_.paths(), request, true,
+    setup::ScanResult r = setup::runScan(session.paths(), request, true,
                                          [this](std::string_view set) { search_->showSet(set); });
     search_->hide();
     w->Label1->clear();
-    host_.prompter().inform(r.message);
-    host_.setEnabled(true);
+    session.prompter().inform(r.message);
+    host_.mainWindow()->setEnabled(true);
     return true;
 }
 
 void SetupTools::updateGames(const std::string& emulator) {
-    if (!updat_) updat_ = host_.own(new UpdateWindow);
+    if (!updat_) updat_ = own(host_, new UpdateWindow);
     updat_->show();
     updat_->raise();
     updat_->repaint();
     pumpPaint();
-    host_.setEnabled(false);
+    host_.mainWindow()->setEnabled(false);
     setup::UpdateOptions options;
     options.timeLimitSeconds = updateTimeLimit;
     options.pump = [this] { updat_->pump(); };
-    setup::UpdateResult r = setup::updateGameList(host_.store(), emulator, options);
+    setup::UpdateResult r = setup::updateGameList(host_.session().store(), emulator, options);
     updat_->hide();
-    host_.setEnabled(true);
-    if (!r.message.empty()) host_.prompter().inform(r.message);
-    if (r.refreshArcade) host_.arcade().emulatorChosen();
+    host_.mainWindow()->setEnabled(true);
+    core::Outcome o;
+    if (!r.message.empty()) o.tell(r.message);
+    if (r.refreshArcade) o.act(core::Act::RefreshArcade);
+    host_.apply(o, core::Page::Setup);
 }
 
 }  // namespace ui

@@ -13,12 +13,12 @@
 
 namespace ui {
 
-class MainWindow;
+class Host;
 
 class SetupTools : public QObject {
     Q_OBJECT
 public:
-    explicit SetupTools(MainWindow& host);
+    explicit SetupTools(Host& host);
 
     // The `Romdirset` window, made (and its list read) on first use; it is hidden, not
     // closed, after Done, and keeps its list and "Merged Sets" box.
@@ -39,13 +39,13 @@ public:
     double updateTimeLimit = 300;
 
 private:
-    MainWindow& host_;
+    Host& host_;
     QPointer<RomDirsWindow> romDirs_;
     QPointer<SearchWindow> search_;
     QPointer<UpdateWindow> updat_;
 };
 
 // The tools of `host`, made on first use.
-SetupTools& setupTools(MainWindow& host);
+SetupTools& setupTools(Host& host);
 
 }  // namespace ui

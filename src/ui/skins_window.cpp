@@ -2,7 +2,7 @@
 
 #include "ui/bind.h"
 #include "ui/controls.h"
-#include "ui/mainwindow.h"
+#include "ui/host.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -28,19 +28,17 @@ SkinsWindow::SkinsWindow(app::SkinChooser chooser)
     connect(Command1, &QPushButton::clicked, this, &SkinsWindow::accepted);
 }
 
-void openSkinChooser(MainWindow& host) {
-    auto* w = host.own(new SkinsWindow(app::loadSkinChooser(host.catalog())));
-    QObject::connect(w, &SkinsWindow::accepted, &host, [w, &host] {
-        app::SkinChoice c = app::chooseSkin(w->chooser(), host.store());
+void openSkinChooser(Host& host) {
+    auto* w = own(host, new SkinsWindow(app::loadSkinChooser(host.session().catalog())));
+    QObject::connect(w, &SkinsWindow::accepted, host.mainWindow(), [w, &host] {
+        app::SkinChoice c = app::chooseSkin(w->chooser(), host.session().store());
         if (!c.chosen) return;
         w->close();  // gives the main window back
-        host.state().skin = c.value;
-        host.mirror();
-        host.skin();
+        host.apply(core::Outcome().set(core::Value::Skin, c.value).act(core::Act::ApplySkin), core::Page::Setup);
     });
     // Centred on its owner.
-    w->move(host.geometry().center() - w->rect().center());
-    openOver(w, &host, true);
+    w->move(host.mainWindow()->geometry().center() - w->rect().center());
+    openOver(w, host.mainWindow(), true);
 }
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 
 namespace ui {
 
-class MainWindow;
+class Host;
 
 class SkinsWindow : public SubWindow {
     Q_OBJECT
@@ -31,6 +31,6 @@ private:
 };
 
 // "Skin": opens the chooser over `host` (loaded anew each time).
-void openSkinChooser(MainWindow& host);
+void openSkinChooser(Host& host);
 
 }  // namespace ui

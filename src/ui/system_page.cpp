@@ -6,8 +6,9 @@
 #include "media/documents.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
-#include "ui/mainwindow.h"
-#include "ui/picture_panel.h"
+#include "ui/adapters.h"
+#include "ui/host.h"
+#include "ui/things.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -44,7 +45,7 @@ QPushButton* disabledButton(QWidget* parent, const char* name, const char* text,
 
 }  // namespace
 
-SystemPage::SystemPage(MainWindow& host, const launch::SystemTabInfo& info, QWidget* page)
+SystemPage::SystemPage(Host& host, const launch::SystemTabInfo& info, QWidget* page)
     : QObject(page), host_(host), info_(info) {
     build(page);
     bind();
@@ -52,35 +53,36 @@ SystemPage::SystemPage(MainWindow& host, const launch::SystemTabInfo& info, QWid
 
 void SystemPage::build(QWidget* page) {
     const auto& r = info_;
-    QFrame* f = backFrame(page, r.frame, r.image);
+    const SystemTabNames& n = namesOf(r.tab);
+    QFrame* f = backFrame(page, n.frame, n.image);
     int listTop = 6, listHeight = r.romName ? 180 : 190;
-    if (r.systemCombo) {
-        system_ = combo(f, r.systemCombo, r.systemPrompt, 6, 6, 348, 22, r.systemTip);
+    if (r.systemChoice) {
+        system_ = combo(f, n.systemCombo, r.systemPrompt, 6, 6, 348, 22, r.systemTip);
         listTop = 32;
         listHeight = 150;
     }
-    emus_ = list(f, r.emuList, 6, listTop, r.romList ? 170 : 348, listHeight, r.emuListTip);
-    if (r.romList) {
-        label(f, r.romCaption, "Available Roms", 184, 32, 170, 14);
-        roms_ = list(f, r.romList, 184, 48, 170, 134);
+    emus_ = list(f, n.emuList, 6, listTop, r.romFiles ? 170 : 348, listHeight, r.emuListTip);
+    if (r.romFiles) {
+        label(f, n.romCaption, "Available Roms", 184, 32, 170, 14);
+        roms_ = list(f, n.romList, 184, 48, 170, 134);
         roms_->setEnabled(false);
     }
     int exeTop = 204;
     if (r.romName) {
-        label(f, r.romNameCaption, "Rom Name:", 6, 196, 72, 16);
-        romName_ = label(f, r.romName, "", 80, 196, 274, 16);
+        label(f, n.romNameCaption, "Rom Name:", 6, 196, 72, 16);
+        romName_ = label(f, n.romName, "", 80, 196, 274, 16);
         exeTop = 216;
     }
     const int captionWidth = r.romName ? 66 : 58;
-    label(f, r.exeCaption, r.exeCaptionText, 6, exeTop, captionWidth, 16);
-    display_ = label(f, r.display, "", 8 + captionWidth, exeTop, 348 - captionWidth, 16);
+    label(f, n.exeCaption, r.exeCaptionText, 6, exeTop, captionWidth, 16);
+    display_ = label(f, n.display, "", 8 + captionWidth, exeTop, 348 - captionWidth, 16);
     if (r.browse)
-        browse_ = disabledButton(f, r.browse, "Browse", 60, 64, kBrowseColour, "Change Difault Romdir For selected emu");
-    if (r.config) config_ = disabledButton(f, r.config, "Config Emu", 130, 74, kConfigColour);
-    if (r.manual) manual_ = disabledButton(f, r.manual, "Manual", 200, 74, kViewColour);
+        browse_ = disabledButton(f, n.browse, "Browse", 60, 64, kBrowseColour, "Change Difault Romdir For selected emu");
+    if (r.config) config_ = disabledButton(f, n.config, "Config Emu", 130, 74, kConfigColour);
+    if (r.manual) manual_ = disabledButton(f, n.manual, "Manual", 200, 74, kViewColour);
     if (r.screenShots)
-        screenShots_ = button(f, r.screenShots, "Screen Shots", 190, 258, 84, 24, kViewColour, "Show screen shots.");
-    run_ = disabledButton(f, r.run, r.runCaption, 280, 74, kRunColour, r.runTip);
+        screenShots_ = button(f, n.screenShots, "Screen Shots", 190, 258, 84, 24, kViewColour, "Show screen shots.");
+    run_ = disabledButton(f, n.run, r.runCaption, 280, 74, kRunColour, r.runTip);
 }
 
 void SystemPage::bind() {
@@ -97,17 +99,13 @@ void SystemPage::bind() {
     if (browse_)
         connect(browse_, &QPushButton::clicked, this, [this] {
             launch::RomFolderBrowse b = launch::browseRomFolder(listText(emus_));
-            host_.openRomDirWindow(b.folderKey, QString::fromStdString(b.caption), b.disableMainWindow);
+            host_.openRomFolder(b.folderKey, QString::fromStdString(b.caption), b.disableMainWindow);
         });
     if (manual_)
         connect(manual_, &QPushButton::clicked, this, [this] {
-            media::ManualOutcome m = media::openManual(host_.store(), listText(emus_));
-            host_.state().simulatorFolder = m.folder;
-            host_.mirror();
-            if (!m.error.empty()) qWarning("The manual could not be started: %s", m.error.c_str());
-            if (!m.message.empty()) host_.prompter().inform(m.message);
+            host_.apply(outcomeOf(media::openManual(host_.session().store(), listText(emus_))), info_.page);
         });
-    if (screenShots_) connect(screenShots_, &QPushButton::clicked, this, [this] { host_.screenShotsToggle(); });
+    if (screenShots_) connect(screenShots_, &QPushButton::clicked, this, [this] { host_.togglePanel(); });
     if (config_) connect(config_, &QPushButton::clicked, this, [this] { host_.openConfig(listText(emus_)); });
 }
 
@@ -117,80 +115,36 @@ void SystemPage::applyStartup(const app::StartupState& s) {
 }
 
 void SystemPage::systemChosen() {
-    launch::SystemChosen r = launch::chooseSystem(info_.tab, comboRaw(system_), host_.catalog());
-    if (!r.changed) return;
-    apply(config_, r.configEmu);
-    apply(run_, r.run);
-    fillList(emus_, r.emulators);
+    host_.apply(outcomeOf(launch::chooseSystem(info_.tab, comboRaw(system_), host_.session().catalog())), info_.page);
 }
 
 void SystemPage::emulatorChosen() {
+    const app::Session& session = host_.session();
     if (info_.tab == SystemTab::ArcadeSingle) {
-        applySingleArcade(launch::chooseSingleArcade(listText(emus_), host_.store(), host_.catalog()));
+        host_.apply(outcomeOf(launch::chooseSingleArcade(listText(emus_), session.store(), session.catalog())),
+                    info_.page);
         return;
     }
-    MainState& st = host_.state();
-    launch::EmulatorChosen r =
-        launch::chooseEmulator(info_.tab, listText(emus_), st.readme, st.romFolder[info_.tab], host_.store());
-    applyEmulator(r);
-}
-
-void SystemPage::applyEmulator(const launch::EmulatorChosen& r) {
-    MainState& st = host_.state();
-    if (r.hideDocuments) host_.hideDocuments();
-    if (!r.chosen) return;
-    apply(run_, r.run);
-    apply(roms_, r.romList);
-    apply(browse_, r.browse);
-    apply(config_, r.configEmu);
-    apply(manual_, r.manual);
-    if (r.optionsMode) st.optionsMode = *r.optionsMode;
-    if (r.displayLine) display_->setText(toQ(app::displayPath(host_.paths(), *r.displayLine)));
-    if (r.readme) host_.showDocument(*r.readme);
-    if (r.defaultRomDir) st.defaultRomDir = *r.defaultRomDir;
-    if (r.romListContents && roms_) {
-        st.romFolder[info_.tab] = r.romListContents->folder;
-        fillList(roms_, r.romListContents->files);
-    }
-    if (r.fullPathSetting) st.fullPathSetting = *r.fullPathSetting;
-    if (r.setupComboText) host_.setSetupEmulator(*r.setupComboText);
-    host_.mirror();
-}
-
-void SystemPage::applySingleArcade(const launch::SingleArcadeChosen& r) {
-    MainState& st = host_.state();
-    if (r.selectIngame) host_.pictures().selectIngame();
-    if (!r.chosen) return;
-    st.parent = r.parentRomSet;
-    host_.setSetupEmulator(r.setupComboText);
-    apply(run_, r.run);
-    st.romSet = r.romSet;
-    if (romName_) romName_->setText(toQ(r.romSet));
-    host_.setHistoryTitle(r.romSet);
-    display_->setText(toQ(app::displayPath(host_.paths(), r.displayLine)));
-    host_.mirror();
-    if (r.runIngame) host_.showGameMedia();
+    const app::WindowState& st = session.state();
+    const std::string* folder = st.find(core::Value::RomFolder, info_.page);
+    host_.apply(outcomeOf(launch::chooseEmulator(info_.tab, listText(emus_), st.readme, folder ? *folder : "",
+                                                 session.store())),
+                info_.page);
 }
 
 void SystemPage::launch() {
-    MainState& st = host_.state();
+    const app::Session& session = host_.session();
+    const app::WindowState& st = session.state();
     launch::SystemLaunchRequest req;
     req.tab = info_.tab;
     req.emulator = listText(emus_);
     if (roms_) {
+        const std::string* folder = st.find(core::Value::RomFolder, info_.page);
         req.romFile = selectedFile(roms_);
-        req.romFolder = st.romFolder[info_.tab];
+        req.romFolder = folder ? *folder : "";
         req.fullPathSetting = st.fullPathSetting;
     }
-    host_.applyLaunch(launch::launchSystem(req, host_.store()));
-}
-
-void SystemPage::showRomFiles(const std::vector<std::string>& files) {
-    if (roms_) fillList(roms_, files);
-}
-
-void SystemPage::enableRomList() {
-    if (roms_) roms_->setEnabled(true);
+    host_.apply(outcomeOf(launch::launchSystem(req, session.store())), info_.page);
 }
 
 }  // namespace ui

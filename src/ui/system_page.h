@@ -1,7 +1,8 @@
 #pragma once
 // One system tab ("Console", "Handhelds", "Computers", "Arcade(s)", "Simulators"), built
-// from its row of launch/system_tabs.h: the controls the row names, and their events bound
-// to the operations of launch/selection.h and launch/system_launch.h.
+// from its row of launch/system_tabs.h (what it has) and of ui/things.h (the controls'
+// names), with their events bound to the operations of launch/selection.h and
+// launch/system_launch.h.
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -15,12 +16,12 @@ namespace app { struct StartupState; }
 
 namespace ui {
 
-class MainWindow;
+class Host;
 
 class SystemPage : public QObject {
     Q_OBJECT
 public:
-    SystemPage(MainWindow& host, const launch::SystemTabInfo& info, QWidget* page);
+    SystemPage(Host& host, const launch::SystemTabInfo& info, QWidget* page);
 
     const launch::SystemTabInfo& info() const { return info_; }
     void applyStartup(const app::StartupState& s);
@@ -28,17 +29,12 @@ public:
     void systemChosen();    // the system combo
     void emulatorChosen();  // the emulator list (also after a registration)
     void launch();          // the start button and the double-clicks
-    // The rom file list now shows these files (of state().romFolder for this tab).
-    void showRomFiles(const std::vector<std::string>& files);
-    void enableRomList();
 
 private:
     void build(QWidget* page);
     void bind();
-    void applyEmulator(const launch::EmulatorChosen& r);
-    void applySingleArcade(const launch::SingleArcadeChosen& r);
 
-    MainWindow& host_;
+    Host& host_;
     const launch::SystemTabInfo& info_;
     QComboBox* system_ = nullptr;
     QListWidget* emus_ = nullptr;

@@ -11,6 +11,7 @@
 #include "test_prompter.h"
 #include "testutil.h"
 #include "setup/picker_ok.h"
+#include "launch/watch.h"
 #include "ui/mainwindow.h"
 #include "ui/pickers.h"
 #include "ui/startup.h"
