@@ -159,18 +159,6 @@ TEST(PlatformFolders, CopyTreeOntoAFullOrForbiddenDiskSaysWhyAndLeavesNoHalfFile
     TempDir t;
     t.write("src/small", "s");
     t.write("src/big", std::string(512 * 1024, 'b'));
-    t.mkdir("disk");
-    auto full = testchild::run([&]() -> std::string {
-        if (!testchild::mountSmallDisk(t.native("disk"), 64 * 1024)) return testchild::kSkip;
-        const platform::FileResult r = platform::copyTree(t.native("src"), t.native("disk/dst"));
-        std::string out = r.ok() ? "ok" : r.reason;
-        for (const auto& e : fs::directory_iterator(t.native("disk/dst")))
-            if (platform::isTempName(e.path().filename().string())) out += " and a temp file left";
-        return out;
-    });
-    ASSERT_TRUE(full);
-    if (*full != testchild::kSkip) EXPECT_EQ(*full, t.native("disk/dst/big") + ": the disk is full");
-
     ::chmod(t.path().c_str(), 0755);
     t.mkdir("locked");
     ::chmod(t.native("locked").c_str(), 0555);
@@ -181,6 +169,19 @@ TEST(PlatformFolders, CopyTreeOntoAFullOrForbiddenDiskSaysWhyAndLeavesNoHalfFile
     ASSERT_TRUE(denied);
     EXPECT_EQ(*denied, t.native("locked/dst") + ": permission denied");
     EXPECT_FALSE(t.exists("locked/dst"));
+
+    t.mkdir("disk");
+    auto full = testchild::run([&]() -> std::string {
+        if (!testchild::mountSmallDisk(t.native("disk"), 64 * 1024)) return testchild::kSkip;
+        const platform::FileResult r = platform::copyTree(t.native("src"), t.native("disk/dst"));
+        std::string out = r.ok() ? "ok" : r.reason;
+        for (const auto& e : fs::directory_iterator(t.native("disk/dst")))
+            if (platform::isTempName(e.path().filename().string())) out += " and a temp file left";
+        return out;
+    });
+    ASSERT_TRUE(full);
+    if (*full == testchild::kSkip) GTEST_SKIP() << "no private memory file system here";
+    EXPECT_EQ(*full, t.native("disk/dst/big") + ": the disk is full");
 }
 
 TEST(PlatformFolders, RenameFolderMovesAWholeFolderIntoPlace) {
