@@ -124,6 +124,11 @@ TEST(PlatformFolders, CopyTreeAddsWhatIsMissingAndReplacesNothing) {
     // What was read-only in the source is the user's to change in the copy.
     EXPECT_EQ(modeOf(t.native("dst/cfg/multiarc/list.txt")) & 0600, 0600u);
     EXPECT_EQ(modeOf(t.native("dst/cfg/multiarc")) & 0700, 0700u);
+    // A copy into a folder of its own source copies the source once.
+    ASSERT_TRUE(platform::copyTree(t.native("src"), t.native("src/cfg/inner")));
+    EXPECT_EQ(t.read("src/cfg/inner/top.txt"), "top");
+    EXPECT_TRUE(t.exists("src/cfg/inner/cfg/a.ini"));
+    EXPECT_FALSE(t.exists("src/cfg/inner/cfg/inner"));
     // A second copy changes nothing and finds nothing to do.
     t.write("dst/top.txt", "changed");
     ASSERT_TRUE(platform::copyTree(t.native("src"), t.native("dst")));

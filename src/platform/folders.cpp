@@ -47,6 +47,10 @@ public:
         if (!S_ISDIR(st.st_mode)) return failedAt(FileError::NotOrdinary, from);
         if (!visited_.insert({st.st_dev, st.st_ino}).second) return {};  // a link loop
         if (FileResult r = folder(to, st.st_mode); !r) return r;
+        // A copy made inside its own source (an install folder named inside the shipped one)
+        // must not be copied into itself again and again.
+        struct stat made {};
+        if (::stat(to.c_str(), &made) == 0) visited_.insert({made.st_dev, made.st_ino});
         bool listed = false;
         const std::vector<std::string> names = sortedNamesIn(from, listed);
         if (!listed) return failedAt(FileError::NoPermission, from);
