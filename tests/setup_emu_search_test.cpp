@@ -384,21 +384,6 @@ TEST(EmuSearch, StartReadsTheListAndTheDrive) {
     }
 }
 
-TEST(EmuSearch, PseudoFileSystemsAreSkipped) {
-    const char* mountinfo =
-        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "23 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
-        "24 22 0:22 / /srv/my\\040sys rw - sysfs sysfs rw\n"
-        "25 22 0:23 / /home rw - ext4 /dev/sda2 rw\n"
-        "26 22 0:24 / /tmp rw - tmpfs tmpfs rw\n"
-        "27 22 0:25 / /mnt/cg rw master:2 - cgroup2 cgroup2 rw\n"
-        "malformed line\n";
-    auto skip = setup::pseudoFolders(mountinfo);
-    for (const char* p : {"/proc", "/sys", "/dev", "/run", "/srv/my sys", "/mnt/cg"})
-        EXPECT_TRUE(skip.count(p)) << p;
-    for (const char* p : {"/", "/home", "/tmp"}) EXPECT_FALSE(skip.count(p)) << p;
-}
-
 TEST(EmuSearch, SkippedFoldersAreNotEntered) {
     SearchInstall in;
     in.program("proc/mame");

@@ -1,9 +1,7 @@
 #include "arcade/history.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -79,13 +77,10 @@ bool forEachLine(const std::string& path, std::uint64_t offset, std::size_t chun
 }
 
 bool statKey(const std::string& path, std::uint64_t& size, std::int64_t& mtime) {
-    std::error_code ec;
-    auto sz = std::filesystem::file_size(path, ec);
-    if (ec) return false;
-    auto t = std::filesystem::last_write_time(path, ec);
-    if (ec) return false;
-    size = sz;
-    mtime = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    auto stamp = platform::fileStamp(path);
+    if (!stamp) return false;
+    size = stamp->size;
+    mtime = stamp->modifiedNs;
     return true;
 }
 

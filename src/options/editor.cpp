@@ -1,16 +1,12 @@
 #include "options/editor.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/settings_store.h"
 #include "launch/gameini.h"
 #include "options/option_list.h"
+#include "platform/folders.h"
 #include "platform/fs.h"
 
 namespace options {
-
-namespace fs = std::filesystem;
 
 Mode parseMode(const std::string& text) {
     if (text == "cmd") return Mode::Cmd;
@@ -70,21 +66,21 @@ bool holds(const std::string& section, const std::string& key, const std::string
 enum class FileKind { Missing, Regular, ReadOnly, Other };
 
 FileKind kindOf(const std::string& native) {
-    std::error_code ec;
-    fs::file_status st = fs::status(native, ec);  // follows links
-    if (ec || st.type() == fs::file_type::not_found) {
-        // A dangling link is there but names nothing: not a file to create through.
-        return fs::is_symlink(fs::symlink_status(native, ec)) ? FileKind::Other : FileKind::Missing;
+    switch (platform::pathKind(native)) {  // follows links
+        case platform::PathKind::Missing:
+            // A dangling link is there but names nothing: not a file to create through.
+            return platform::isLink(native) ? FileKind::Other : FileKind::Missing;
+        case platform::PathKind::File: break;
+        case platform::PathKind::Folder:
+        case platform::PathKind::Other: return FileKind::Other;
     }
-    if (st.type() != fs::file_type::regular) return FileKind::Other;
     return platform::isReadOnly(native) ? FileKind::ReadOnly : FileKind::Regular;
 }
 
 // Where a write must go so that a link to the option file stays a link.
 std::string writeTarget(const std::string& native) {
-    std::error_code ec;
-    fs::path real = fs::canonical(native, ec);
-    return ec ? native : real.string();
+    std::string real = platform::realPath(native);
+    return real.empty() ? native : real;
 }
 
 }  // namespace
@@ -239,8 +235,7 @@ Effects Editor::thisGameClicked() {
         fx.messages.push_back(iniMissingMessage(state_.iniFile));
         return fx;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(perGameNative).parent_path(), ec);
+    platform::makeFolders(platform::dirName(perGameNative));
     if (!platform::copyFile(source, perGameNative)) {
         fx.messages.push_back(perGameFailedMessage(perGame));
         return fx;

@@ -36,6 +36,28 @@ bool canEnter(const std::string& dir);
 // True when the folder holds at least one ordinary, non-hidden file.
 bool hasOrdinaryFile(const std::string& dir);
 
+// What a path names once links are followed. Missing also covers a dangling link and a
+// path that cannot be looked at (a folder on the way without search permission).
+enum class PathKind { Missing, File, Folder, Other };
+PathKind pathKind(const std::string& path);
+
+// Size and modification time of the ordinary file `path` names (links followed), to learn
+// cheaply whether a file changed since it was last read. Nothing for anything else.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
+
+// The path with every link and "." or ".." resolved, or "" when it cannot be (a part of it
+// is missing, or a loop of links).
+std::string realPath(const std::string& path);
+// `path` made absolute against the absolute folder `base` when relative, then tidied by its
+// text alone (no link is followed): "." parts and doubled '/' dropped, ".." taking away the
+// part before it (never above "/"), no trailing '/' except for "/" itself.
+std::string absolutePath(const std::string& base, const std::string& path);
+
 // Sorted by name (byte order); ordinary non-hidden files / non-hidden sub-folders.
 std::vector<std::string> listFiles(const std::string& dir);
 std::vector<std::string> listDirs(const std::string& dir);

@@ -94,16 +94,12 @@ struct WalkCallbacks {
     std::function<void(const std::string&)> folder;        // each folder as it is entered
 };
 
-// Walks `nativeRoot` and everything below it. Stops soon after `stop` is requested.
-// `skip` lists the native folders never entered; by default pseudoFolders() of this
-// machine's mount table.
+// Walks `nativeRoot` and everything below it (platform::walkPrograms). Stops soon after
+// `stop` is requested. `skip` lists the native folders never entered; by default the
+// pseudo folders of this machine's mount table (platform::pseudoFoldersHere).
 WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher& matcher,
                             const WalkCallbacks& callbacks, std::stop_token stop = {},
                             const std::unordered_set<std::string>* skip = nullptr);
-
-// Folders the walk never enters: the fixed pseudo roots and the mount points of pseudo
-// file systems listed by `mountinfo` (the text of /proc/self/mountinfo).
-std::unordered_set<std::string> pseudoFolders(std::string_view mountinfo);
 
 // Writes the registry for the hits of one search, on the caller's thread, in hit order.
 // Every hit is counted. A hit writes Emu_Dirs = its stored folder (one trailing "\") and then
