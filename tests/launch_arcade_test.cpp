@@ -415,7 +415,9 @@ TEST(ArcadeLaunch, PerGameOptionFileSwappedInAndRestoredAfterTheAnswer) {
         launch::runArcadeCleanups(run.report.afterGame, prompter);
         EXPECT_EQ(prompter.shown, Names{"Click OK To Restore Emu Defaults"});
         EXPECT_EQ(in.dir.exists(optionFile("Mame")), row.ownAfterRestore.has_value());
-        if (row.ownAfterRestore) EXPECT_EQ(in.dir.read(optionFile("Mame")), *row.ownAfterRestore);
+        if (row.ownAfterRestore) {
+            EXPECT_EQ(in.dir.read(optionFile("Mame")), *row.ownAfterRestore);
+        }
         EXPECT_EQ(in.dir.read(backupFile("Mame")), row.backupAfterLaunch);
     }
 }
@@ -503,7 +505,9 @@ TEST(ArcadeLaunch, FailureRoutesAndWhatTheyLeave) {
         EXPECT_FALSE(in.dir.exists("roms/pacman.zip"));
         EXPECT_EQ(in.dir.read(optionFile("Other")), "defaults");
         EXPECT_EQ(in.dir.read(backupFile("Other")), "defaults");
-        if (row.setup != CopySourceGone) EXPECT_EQ(in.dir.read("scan/pacman.zip"), "scanned");
+        if (row.setup != CopySourceGone) {
+            EXPECT_EQ(in.dir.read("scan/pacman.zip"), "scanned");
+        }
     }
 }
 
