@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/keys.h"
 #include "platform/paths.h"
@@ -24,20 +25,40 @@ struct LaunchLabels {
     std::optional<std::string> options;      // Label15
     std::optional<std::string> gameSwitch;   // lblext (arcade launch)
     std::optional<std::string> romDir;       // Label44 (arcade launch)
+
+    bool operator==(const LaunchLabels&) const = default;
 };
 
 struct StartedProcess {
     // The command line as the launcher builds it from the stored values.
     std::string commandLine;
-    // The text actually handed to platform::startDetached: the same pieces, with folder
-    // paths in native form and file or folder names quoted where they hold blanks.
-    std::string processCommandLine;
+    // What the process is started with: argv[0] the program as registered (resolved against
+    // workingDir), then its arguments, each one whole: folder paths in native form, the
+    // command options split as a command line splits them. No text is quoted and split again.
+    std::vector<std::string> argv;
     std::string workingDir;  // native emulator folder
     // Recorded, not imposed: another X11 program's window state cannot be set from here.
     platform::WindowState windowState = platform::WindowState::Normal;
     // After a start: the emulator's watch (its log and an early failed end). The window keeps
     // it until it is finished; dropping it leaves the emulator running.
     std::shared_ptr<EmulatorWatch> watch;
+
+    bool operator==(const StartedProcess&) const = default;
+};
+
+// A file change of a launch that is taken back: after the game, once the user has answered
+// `question`; at once and without a question when the launch fails after making it.
+struct UndoStep {
+    enum class Kind {
+        DeleteTempRom,      // remove `file`, the rom set copied in for this play
+        RestoreOptionFile,  // copy `backup` back over `file`; without a backup, remove `file`
+    };
+    Kind kind = Kind::DeleteTempRom;
+    std::string question;  // the OK box before it, after the game
+    std::string file;      // native
+    std::string backup;    // native; RestoreOptionFile only
+
+    bool operator==(const UndoStep&) const = default;
 };
 
 // What every launcher reports back to the window, which applies it the same way for each:
@@ -52,6 +73,11 @@ struct LaunchReport {
     bool minimizeMain = false;   // after a start
     bool hideHistory = false;    // after a start
     bool hideDocuments = false;  // after a start
+    // After a start: what to take back once the game is over, in this order, each after its
+    // question (the arcade launch's temporary rom copy and per-game option file).
+    std::vector<UndoStep> afterGame;
+
+    bool operator==(const LaunchReport&) const = default;
 };
 
 // The native folder a stored emulator folder ("C:\emus\mame\") names, without the

@@ -1,8 +1,8 @@
 #include "launch/system_launch.h"
 
 #include "core/keys.h"
-#include "launch/names.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace launch {
 
@@ -48,10 +48,14 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
                      : request.romFile;
     }
     const std::string romPart = romArg.empty() ? std::string() : " " + romArg;
-    const std::string romProcessPart = romArg.empty() ? std::string() : " " + quoteArgument(romArg);
 
     r.process.commandLine = exe + romPart + optionsPart;
-    r.process.processCommandLine = quoteProgram(exe) + romProcessPart + optionsPart;
+    // The rom file is one argument whatever its name holds; the options are the user's
+    // command-line text and split as such.
+    r.process.argv = {exe};
+    if (!romArg.empty()) r.process.argv.push_back(romArg);
+    for (std::string& option : platform::tokenizeArguments(options))
+        r.process.argv.push_back(std::move(option));
     r.process.windowState = tabInfo(tab).windowState;
 
     // The emulator folder must be one the started program can have as its working folder.
@@ -62,8 +66,8 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
         r.startError = "cannot enter the emulator folder";
         return r;
     }
-    EmulatorStart started = startEmulator(store.paths(), name, r.process.processCommandLine,
-                                          workDir, r.process.windowState);
+    EmulatorStart started =
+        startEmulator(store.paths(), name, r.process.argv, workDir, r.process.windowState);
     if (!started.started.ok) {
         r.message = kNotFound;
         r.startError = started.started.error;

@@ -140,14 +140,14 @@ std::optional<EarlyEnd> EmulatorWatch::check() {
 }
 
 EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& emulator,
-                            const std::string& processCommandLine, const std::string& workingDir,
+                            const std::vector<std::string>& argv, const std::string& workingDir,
                             platform::WindowState state, int watchMillis) {
     EmulatorStart s;
     platform::StartOptions options;
     options.state = state;
     options.outputFile = prepareLogFile(paths, emulator);
     options.watchMillis = watchMillis;
-    s.started = platform::startDetached(processCommandLine, workingDir, options);
+    s.started = platform::startProgram(argv, workingDir, options);
     if (s.started.ok) {
         s.watch = std::make_shared<EmulatorWatch>(emulator, s.started.outputKept ? options.outputFile : std::string(),
                                                   std::move(s.started.watch));

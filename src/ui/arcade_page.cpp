@@ -208,18 +208,13 @@ void ArcadePage::launch() {
     req.romSet = host_.state().romSet;
     req.listEntry = currentEntry();
     req.available = tab_.state().available;
-    launch::ArcadeLaunchResult r = launch::launchArcade(req, host_.store(), host_.catalog(), host_.prompter());
-    launch::LaunchReport report;
-    report.started = r.route == launch::ArcadeRoute::Started;
-    report.message = r.message;
-    report.startError = r.startError;
-    report.labels = r.labels;
-    report.process = r.process;
-    report.minimizeMain = r.minimizeMain;
-    report.hideHistory = r.hideHistory;
-    report.hideDocuments = r.hideDocuments;
+    const platform::PathMap& paths = host_.store().paths();
+    const launch::ArcadePlanned planned = launch::planArcadeLaunch(
+        req, launch::readArcadeLaunch(req, host_.store(), host_.catalog()), paths);
+    for (const std::string& notice : launch::notices(planned)) host_.prompter().inform(notice);
+    const launch::LaunchReport report = launch::runArcadeLaunch(planned, paths);
     host_.applyLaunch(report);
-    if (report.started) launch::runArcadeCleanups(r.pending, host_.prompter());
+    if (report.started) launch::runArcadeCleanups(report.afterGame, host_.prompter());
 }
 
 }  // namespace ui
