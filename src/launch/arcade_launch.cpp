@@ -153,7 +153,8 @@ ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
     std::string nativeBackup;
     auto undoAndFail = [&]() {
         if (swapped) {
-            if (optionFileExisted) platform::copyFile(nativeBackup, nativeI);
+            // A copy back that fails leaves the backup in cfg\gameini; the launch fails either way.
+            if (optionFileExisted) (void)platform::copyFile(nativeBackup, nativeI);
             else platform::removeFile(nativeI);
         }
         if (romCopied) platform::removeFile(stagedZip);

@@ -53,8 +53,8 @@ private slots:
         QVERIFY(s.ok);
         ui::MainWindow* w = s.main.get();
         core::SettingsStore store(w->paths());
-        store.write("Emu_Cmd", "Test Emu", "-fs --quiet", core::kRegistry);
-        store.write("Emu_romdir", "Test Emu", w->paths().stored(dir.native("roms/nes")), core::kRegistry);
+        QVERIFY(store.write("Emu_Cmd", "Test Emu", "-fs --quiet", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_romdir", "Test Emu", w->paths().stored(dir.native("roms/nes")), core::kRegistry).ok());
 
         // Setup tab: choose the emulator, open the executable picker, pick the program.
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(7);

@@ -76,9 +76,9 @@ struct Launcher {
         started = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
         w = started.main.get();
         core::SettingsStore store(w->paths());
-        store.write("Emu_INI", "DOSBox", w->paths().stored(dir.native("home/.dosbox/dosbox.conf")), core::kRegistry);
-        store.write("Emu_INI", "Nes Emu", w->paths().stored(dir.native("emus/nes/nes.ini")), core::kRegistry);
-        store.write("Emu_INI", "Hand Emu", w->paths().stored(dir.native("emus/hand/hand.ini")), core::kRegistry);
+        QVERIFY(store.write("Emu_INI", "DOSBox", w->paths().stored(dir.native("home/.dosbox/dosbox.conf")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_INI", "Nes Emu", w->paths().stored(dir.native("emus/nes/nes.ini")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_INI", "Hand Emu", w->paths().stored(dir.native("emus/hand/hand.ini")), core::kRegistry).ok());
     }
     std::string registry(const char* section, const char* key) const {
         core::SettingsStore store(w->paths());
@@ -135,10 +135,10 @@ private slots:
         const std::string emuFolder = l.dir.mkdir("emus/mame");
         launchtest::installRecorder(emuFolder, "mame");
         core::SettingsStore store(w->paths());
-        store.write("Emu_Dirs", "Mame", w->paths().stored(emuFolder) + "\\", core::kRegistry);
-        store.write("Emu_Exes", "Mame", "mame", core::kRegistry);
-        store.write("Emu_romdir", "Mame", w->paths().stored(l.dir.mkdir("roms")), core::kRegistry);
-        store.write("Emu_Cmd", "Mame", "-old", core::kRegistry);
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emuFolder) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_romdir", "Mame", w->paths().stored(l.dir.mkdir("roms")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Cmd", "Mame", "-old", core::kRegistry).ok());
 
         l.selectArcadeGame("Mame", "Pong (Rev E) [TTL]");
         auto* config = control<QPushButton>(w, "Command4");
@@ -179,7 +179,7 @@ private slots:
     // "Clear" and a typed text: O.K. stores what the box holds, also when it is empty.
     void cmdClearAndTypedText() {
         Launcher l;
-        core::SettingsStore(l.w->paths()).write("Emu_Cmd", "Mame", "-old", core::kRegistry);
+        QVERIFY(core::SettingsStore(l.w->paths()).write("Emu_Cmd", "Mame", "-old", core::kRegistry).ok());
         l.w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
         pick(control<QComboBox>(l.w, "Combo1"), "Mame");
         QTest::mouseClick(control<QPushButton>(l.w, "Command4"), Qt::LeftButton);
