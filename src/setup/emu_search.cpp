@@ -258,17 +258,18 @@ core::Saved SearchRegistrar::write(const KnownEmulator& k, const std::string& di
 
 SearchRegistrar::Applied SearchRegistrar::apply(const SearchHit& hit) {
     Applied a;
+    saved_ = {};
     if (!admit(hit, a.dirsValue)) {
         a.dirsValue.clear();
         return a;
     }
-    saved_ = {};
     a.saved = write(known_[hit.record], a.dirsValue);
     a.written = a.saved.ok();
     return a;
 }
 
 std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
+    saved_ = {};
     struct Winner {
         std::size_t record;
         std::string dirs;
@@ -284,7 +285,6 @@ std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
         else
             winners[it->second] = {h.record, std::move(dirs)};
     }
-    saved_ = {};
     std::size_t written = 0;
     for (const Winner& w : winners)
         if (write(known_[w.record], w.dirs).ok()) ++written;
