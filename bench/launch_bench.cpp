@@ -7,6 +7,8 @@
 // Floor: the two lists read once into records, which the launch cannot do without.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -49,11 +51,11 @@ struct Data {
         dir.write("scan/puckman.zip", "z");
         dir.write("emus/Other/other.ini", "options");
         dir.write("cfg/gameini/OtherPac-Man.ini", "per game");
-        store->write("Emu_Dirs", "Other", paths->stored(dir.path() + "/emus/Other") + "\\", core::kRegistry);
-        store->write("Emu_Exes", "Other", "mame", core::kRegistry);
-        store->write("Emu_romdir", "Other", paths->stored(dir.path() + "/roms"), core::kRegistry);
-        store->write("Emu_INI", "Other", paths->stored(dir.path() + "/emus/Other/other.ini"), core::kRegistry);
-        store->write("Emu_Cmd", "Other", "-skip_gameinfo", core::kRegistry);
+        if (!store->write("Emu_Dirs", "Other", paths->stored(dir.path() + "/emus/Other") + "\\", core::kRegistry).ok()) std::abort();
+        if (!store->write("Emu_Exes", "Other", "mame", core::kRegistry).ok()) std::abort();
+        if (!store->write("Emu_romdir", "Other", paths->stored(dir.path() + "/roms"), core::kRegistry).ok()) std::abort();
+        if (!store->write("Emu_INI", "Other", paths->stored(dir.path() + "/emus/Other/other.ini"), core::kRegistry).ok()) std::abort();
+        if (!store->write("Emu_Cmd", "Other", "-skip_gameinfo", core::kRegistry).ok()) std::abort();
         request = {"Other", "pacman", "Pac-Man", false};
     }
 };

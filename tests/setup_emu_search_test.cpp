@@ -187,8 +187,8 @@ TEST(EmuSearch, RegistryEndsWithTheLastHitOfEachRecord) {
         "\"Stella\",\"stell?\"\n"
         "\"DeSmuME\",\"desmume\"\n"
         "\"Hatari\",\"hatari\"\n");
-    in.store.write("Emu_Dirs", "Hatari", "C:\\old\\", core::kRegistry);
-    in.store.write("Emu_Exes", "Hatari", "hatari", core::kRegistry);
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "Hatari", "C:\\old\\", core::kRegistry).ok());
+    EXPECT_TRUE(in.store.write("Emu_Exes", "Hatari", "hatari", core::kRegistry).ok());
     // Walk order: aaa/ (a folder met before the file), the root's own mame, zzz/ after it.
     in.program("aaa/mame");
     in.program("mame");
@@ -408,8 +408,8 @@ TEST(EmuSearch, OddFolderNamesAreRegisteredOrLeftWhole) {
     in.list("\"Mame\",\"mame\"\n\"FCEUX\",\"fceux\"\n");
     in.program("caf\xe9 emus/mame");      // a Latin-1 byte and a blank: registered as they are
     in.program("line\nbreak/fceux");      // cannot be a profile value
-    in.store.write("Emu_Dirs", "FCEUX", "C:\\old\\", core::kRegistry);
-    in.store.write("Emu_Exes", "FCEUX", "fceux.old", core::kRegistry);
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "FCEUX", "C:\\old\\", core::kRegistry).ok());
+    EXPECT_TRUE(in.store.write("Emu_Exes", "FCEUX", "fceux.old", core::kRegistry).ok());
     SearchRun run = runSearch(in);
     EXPECT_EQ(run.found, 2u);
     EXPECT_EQ(in.reg("Emu_Dirs", "Mame"), "C:\\caf\xe9 emus\\");

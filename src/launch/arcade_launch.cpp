@@ -1,5 +1,7 @@
 #include "launch/arcade_launch.h"
 
+#include "core/settings.h"
+
 #include <initializer_list>
 
 #include "core/keys.h"
@@ -14,7 +16,6 @@ namespace launch {
 namespace {
 
 // Settings of the arcade launch are read with this size: at most 99 characters each.
-constexpr int kReadSize = 100;
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names) {
@@ -285,14 +286,13 @@ ArcadeLaunchValues readArcadeLaunch(const ArcadeLaunchRequest& request,
                                     const core::Catalog& catalog) {
     ArcadeLaunchValues v;
     const std::string& emulator = request.emulator;
-    v.emulatorFolder = store.read(keys::kEmuDirs, emulator, "", kReadSize, core::kRegistry);
-    v.executable = store.read(keys::kEmuExes, emulator, core::kMainIni, kReadSize, core::kRegistry);
-    v.installDir =
-        store.read(keys::kQuirn, keys::kDefaultDir, core::kMainIni, kReadSize, core::kMainIni);
-    v.gameSwitch = store.read(keys::kEmuExt, emulator, "space", kReadSize, core::kMainIni);
-    v.options = store.read(keys::kEmuCmd, emulator, "", kReadSize, core::kRegistry);
-    v.romDir = store.read(keys::kEmuRomdir, emulator, "", kReadSize, core::kRegistry);
-    v.optionFile = store.read(keys::kEmuIni, emulator, "", kReadSize, core::kRegistry);
+    v.emulatorFolder = store.read(core::settings::kEmuDirsForLaunch, emulator);
+    v.executable = store.read(core::settings::kEmuExesForLaunch, emulator);
+    v.installDir = store.read(core::settings::kInstallDirForLaunch);
+    v.gameSwitch = store.read(core::settings::kGameSwitch, emulator);
+    v.options = store.read(core::settings::kCommandOptions, emulator);
+    v.romDir = store.read(core::settings::kRomdirForLaunch, emulator);
+    v.optionFile = store.read(core::settings::kOptionFile, emulator);
     readLists(request.romSet, catalog, v);
     readFileFacts(request, store.paths(), v);
     return v;

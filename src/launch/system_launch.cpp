@@ -6,6 +6,32 @@
 
 namespace launch {
 
+namespace {
+
+// What each launcher reads. The simulator launcher reads with size 50 where the others read
+// with 100; an unregistered emulator reads the settings file's own name as folder (except on
+// the single-arcade tab) and executable: a file, not a folder or a program, so the start
+// fails below and says so.
+struct Readers {
+    core::TableReader folder;
+    core::TableReader executable;
+    core::KeyReader installDir;
+};
+
+const Readers& readersFor(SystemTab tab) {
+    namespace settings = core::settings;
+    static constexpr Readers kSingleArcade{settings::kEmuDirsForLaunch, settings::kEmuExesForLaunch,
+                                           settings::kInstallDirForLaunch};
+    static constexpr Readers kSimulator{settings::kEmuDirsForSimulator, settings::kEmuExesForSimulator,
+                                        settings::kInstallDirForSimulator};
+    static constexpr Readers kOthers{settings::kEmuDirsForConsole, settings::kEmuExesForLaunch,
+                                     settings::kInstallDirForLaunch};
+    if (tab == SystemTab::ArcadeSingle) return kSingleArcade;
+    return tab == SystemTab::Simulators ? kSimulator : kOthers;
+}
+
+}  // namespace
+
 bool wantsFullRomPath(const std::string& fullPathSetting) {
     return fullPathSetting.empty() || fullPathSetting == "yes";
 }
@@ -16,22 +42,16 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
     const SystemTab tab = request.tab;
     const std::string& name = request.emulator;
     const bool sim = tab == SystemTab::Simulators;
-    const int size = sim ? 50 : 100;
-
-    // An unregistered emulator reads the settings file's own name as folder and executable:
-    // a file, not a folder or a program, so the start fails below and says so.
-    const std::string folder = store.read(keys::kEmuDirs, name,
-                                          tab == SystemTab::ArcadeSingle ? "" : core::kMainIni,
-                                          size, core::kRegistry);
-    const std::string exe = store.read(keys::kEmuExes, name, core::kMainIni, size, core::kRegistry);
-    const std::string install =
-        store.read(keys::kQuirn, keys::kDefaultDir, core::kMainIni, size, core::kMainIni);
+    const Readers& readers = readersFor(tab);
+    const std::string folder = store.read(readers.folder, name);
+    const std::string exe = store.read(readers.executable, name);
+    const std::string install = store.read(readers.installDir);
     r.labels.folder = folder;
     r.labels.executable = exe;
     r.labels.installDir = install;
     std::string options;
     if (!sim) {
-        options = store.read(keys::kEmuCmd, name, "", 100, core::kRegistry);
+        options = store.read(core::settings::kCommandOptions, name);
         r.labels.options = options;
     }
 

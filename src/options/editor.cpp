@@ -28,14 +28,14 @@ std::string notAFileMessage(const std::string& file) {
 std::string writeFailedMessage(const std::string& file) {
     return "INI file could not be written, nothing changed: " + file;
 }
+std::string notRestoredMessage(const std::string& file) {
+    return "INI file could not be written, and its old settings could not be put back: " + file;
+}
 std::string iniMissingMessage(const std::string& file) {
     return "INI file Not Found, no settings for This Game: " + file;
 }
 std::string perGameFailedMessage(const std::string& file) {
     return "Could not make the file for This Game: " + file;
-}
-std::string commandSaveFailedMessage() {
-    return std::string("Could not save the command options in ") + core::kRegistry;
 }
 std::string commandTooLongMessage() {
     return "Command options are longer than " + std::to_string(kCommandKept) +
@@ -97,7 +97,7 @@ Effects Editor::open(const std::string& emulator, const std::string& game) {
     state_.emulator = emulator;
 
     core::SettingsStore store(*paths_);
-    state_.modeText = store.read("Emu_Con", emulator, "", 100, core::kMainIni);
+    state_.modeText = store.read(core::settings::kModeForEditor, emulator);
     state_.mode = parseMode(state_.modeText);
     if (state_.mode == Mode::Cmd) {
         state_.commandVisible = true;
@@ -112,7 +112,7 @@ Effects Editor::open(const std::string& emulator, const std::string& game) {
 
     if (state_.mode == Mode::Ini || state_.mode == Mode::Ini2) {
         if (state_.mode == Mode::Ini2) state_.thisGameEnabled = false;
-        core::ReadResult ini = store.readCounted("Emu_INI", emulator, "", 100, core::kRegistry);
+        core::ReadResult ini = store.readCounted(core::settings::kOptionFile, emulator);
         state_.iniFile = ini.text;
         if (ini.count == 0) fx.messages.push_back(kTellIni);
     }
@@ -200,10 +200,12 @@ Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
             return fx;
         }
     }
-    core::SettingsStore::writeNative(section, key, value, target);
-    if (!holds(section, key, value, target)) {
-        if (hadOld) platform::atomicWrite(target, old);
-        fx.messages.push_back(writeFailedMessage(storedFile));
+    const platform::FileResult written = core::SettingsStore::writeNative(section, key, value, target);
+    if (!written || !holds(section, key, value, target)) {
+        // Putting the old content back can fail as well (the disk filled up meanwhile): the
+        // user must know that the file is now empty.
+        const bool restored = !hadOld || platform::atomicWrite(target, old).ok();
+        fx.messages.push_back(restored ? writeFailedMessage(storedFile) : notRestoredMessage(storedFile));
     }
     return fx;
 }
@@ -257,11 +259,8 @@ Effects Editor::finish() {
     fx.close = true;
     if (state_.mode != Mode::Cmd) return fx;
     core::SettingsStore store(*paths_);
-    store.write("Emu_Cmd", state_.emulator, state_.commandText, core::kRegistry);
-    const std::string native = paths_->native(core::kRegistry);
-    if (!holds("Emu_Cmd", state_.emulator, state_.commandText, native))
-        fx.messages.push_back(commandSaveFailedMessage());
-    else if (state_.commandText.size() > kCommandKept)
+    fx.saved = store.write(core::settings::kEmuCmd, state_.emulator, state_.commandText);
+    if (fx.saved.ok() && state_.commandText.size() > kCommandKept)
         fx.messages.push_back(commandTooLongMessage());
     return fx;
 }

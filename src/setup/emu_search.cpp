@@ -96,23 +96,28 @@ bool SearchRegistrar::admit(const SearchHit& hit, std::string& dirs) {
     return true;
 }
 
-void SearchRegistrar::write(const KnownEmulator& k, const std::string& dirs) const {
-    store_->write("Emu_Dirs", k.name, dirs, core::kRegistry);
-    store_->write("Emu_Exes", k.name, k.pattern, core::kRegistry);
+core::Saved SearchRegistrar::write(const KnownEmulator& k, const std::string& dirs) {
+    // The folder first; without it the program name alone must not change.
+    core::Saved saved = store_->write(core::settings::kEmuDirs, k.name, dirs);
+    if (saved.ok()) saved = store_->write(core::settings::kEmuExes, k.name, k.pattern);
+    if (saved_.ok()) saved_ = saved;  // until a failure, which then stays
+    return saved;
 }
 
 SearchRegistrar::Applied SearchRegistrar::apply(const SearchHit& hit) {
     Applied a;
+    saved_ = {};
     if (!admit(hit, a.dirsValue)) {
         a.dirsValue.clear();
         return a;
     }
-    write(known_[hit.record], a.dirsValue);
-    a.written = true;
+    a.saved = write(known_[hit.record], a.dirsValue);
+    a.written = a.saved.ok();
     return a;
 }
 
 std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
+    saved_ = {};
     struct Winner {
         std::size_t record;
         std::string dirs;
@@ -128,8 +133,10 @@ std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
         else
             winners[it->second] = {h.record, std::move(dirs)};
     }
-    for (const Winner& w : winners) write(known_[w.record], w.dirs);
-    return winners.size();
+    std::size_t written = 0;
+    for (const Winner& w : winners)
+        if (write(known_[w.record], w.dirs).ok()) ++written;
+    return written;
 }
 
 SearchStart startSearch(const core::Catalog& catalog, const platform::PathMap& paths,

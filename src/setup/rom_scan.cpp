@@ -327,7 +327,7 @@ ScanResult runScan(const platform::PathMap& paths, const ScanRequest& request, b
                    },
                    found);
     // Written whole and renamed over the old list, so that a failure keeps the list the user had.
-    if (ok) ok = platform::atomicWrite(paths.native(kAvailableList), bytes);
+    if (ok) ok = platform::atomicWrite(paths.native(kAvailableList), bytes).ok();
     r.ok = ok;
     if (ok) {
         r.found = found;

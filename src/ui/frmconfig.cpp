@@ -46,10 +46,11 @@ void showText(QComboBox* combo, const std::vector<std::string>& items, const std
 
 }  // namespace
 
-FrmConfig::FrmConfig(const platform::PathMap& paths, core::Prompter& prompter)
+FrmConfig::FrmConfig(const platform::PathMap& paths, core::Prompter& prompter, core::SaveNotices& notices)
     : SubWindow("frmConfig", "Config Emulator", QSize(twips(5100), twips(3900))),
       editor_(paths),
-      prompter_(&prompter) {
+      prompter_(&prompter),
+      notices_(&notices) {
     setAttribute(Qt::WA_DeleteOnClose);
     const int w = width();
 
@@ -134,6 +135,8 @@ void FrmConfig::load(const std::string& emulator, const std::string& game) {
 void FrmConfig::run(const options::Effects& fx) {
     apply();
     for (const auto& m : fx.messages) prompter_->inform(m);
+    // A failed save of the command options is told once per file, with the reason.
+    if (const std::string told = notices_->note(fx.saved); !told.empty()) prompter_->inform(told);
     if (fx.close) close();
 }
 
@@ -176,8 +179,9 @@ void FrmConfig::apply() {
 }
 
 FrmConfig* openConfig(QWidget* main, const platform::PathMap& paths, core::Prompter& prompter,
-                      const std::string& emulator, const std::string& game) {
-    auto* w = new FrmConfig(paths, prompter);
+                      core::SaveNotices& notices, const std::string& emulator,
+                      const std::string& game) {
+    auto* w = new FrmConfig(paths, prompter, notices);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         w->move(screen->availableGeometry().center() - w->rect().center());
     openOver(w, main, true, true);

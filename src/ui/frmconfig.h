@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/prompter.h"
+#include "core/settings_store.h"
 #include "options/editor.h"
 #include "platform/paths.h"
 #include "ui/subwindow.h"
@@ -20,7 +21,7 @@ namespace ui {
 class FrmConfig : public SubWindow {
     Q_OBJECT
 public:
-    FrmConfig(const platform::PathMap& paths, core::Prompter& prompter);
+    FrmConfig(const platform::PathMap& paths, core::Prompter& prompter, core::SaveNotices& notices);
 
     // The load: a fresh editor state for `emulator` (the main window's Label21) and `game`
     // (the multi-arcade game list's selection, raw). Shows the load's messages.
@@ -47,6 +48,7 @@ private:
 
     options::Editor editor_;
     core::Prompter* prompter_;
+    core::SaveNotices* notices_;
     std::vector<std::string> shownSettings_;  // what Combo2 holds, to refill only on change
 };
 
@@ -54,6 +56,7 @@ private:
 // way out: O.K./Back, the close box, Esc) and loads it. The window deletes itself when it
 // closes.
 FrmConfig* openConfig(QWidget* main, const platform::PathMap& paths, core::Prompter& prompter,
-                      const std::string& emulator, const std::string& game);
+                      core::SaveNotices& notices, const std::string& emulator,
+                      const std::string& game);
 
 }  // namespace ui

@@ -140,6 +140,7 @@ bool MainWindow::load() {
         return false;
     }
     applyStartup(r.state);
+    tellFailedSave(*this, r.saved);
     return true;
 }
 

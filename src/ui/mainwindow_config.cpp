@@ -11,7 +11,7 @@ void MainWindow::openConfig(const std::string& emulator) {
     mirror();
     // The game is the Arcade(m) list's selection whichever tab asks, so "This Game" from
     // another tab names that game's per-game file for this emulator.
-    own(ui::openConfig(this, paths_, prompter_, emulator, arcade_->currentEntry()));
+    own(ui::openConfig(this, paths_, prompter_, state_.saveNotices, emulator, arcade_->currentEntry()));
 }
 
 }  // namespace ui

@@ -169,6 +169,7 @@ void MainWindow::openRomDirWindow(const std::string& key, const QString& caption
             if (r.enableConsoleRomList) systemPage(launch::SystemTab::Console).enableRomList();
         }
         w->close();
+        tellFailedSave(*this, r.saved);
     });
     openOver(w, this, disableMain);
 }

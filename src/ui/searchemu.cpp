@@ -10,6 +10,7 @@
 #include "setup/drives.h"
 #include "ui/controls.h"
 #include "ui/mainwindow.h"
+#include "ui/setup_page.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -106,6 +107,7 @@ void SearchEmuWindow::collect() {
     if (!search_ || !registrar_) return;
     setup::BackgroundSearch::Batch b = search_->collect();
     registrar_->applyBatch(b.hits);
+    tellFailedSave(host_, registrar_->saved());
     if (!b.hits.empty()) view_.pattern = known_[b.hits.back().record].pattern;
     view_.found = registrar_->found();
     if (!b.folder.empty()) view_.searchingFor = host_.paths().stored(b.folder);

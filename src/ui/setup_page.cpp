@@ -18,13 +18,10 @@
 
 namespace ui {
 
-namespace {
-// A setting the user changed that could not be saved is told once, with the reason.
-void tellFailedSave(MainWindow& host, const platform::FileResult& saved) {
-    const std::string told = host.state().saveNotices.note(core::kMainIni, saved);
+void tellFailedSave(MainWindow& host, const core::Saved& saved) {
+    const std::string told = host.state().saveNotices.note(saved);
     if (!told.empty()) host.prompter().inform(told);
 }
-}  // namespace
 
 SetupPage::SetupPage(MainWindow& host, QWidget* page) : QObject(page), host_(host) {
     build(page);
@@ -123,6 +120,7 @@ PickerWindow* SetupPage::exePicker() {
             }
             emudir_->hide();  // gives the main window back, with the focus
             if (r.registration.refreshTabs) host_.refreshAfterRegister();
+            tellFailedSave(host_, r.registration.saved);
         });
     }
     return emudir_;
@@ -141,6 +139,7 @@ void SetupPage::openIniPicker() {
                 return;
             }
             frmINI_->hide();
+            tellFailedSave(host_, r.registration.saved);
         });
     }
     openOver(frmINI_, &host_, true);

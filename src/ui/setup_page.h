@@ -10,11 +10,15 @@
 #include <string>
 
 namespace app { struct StartupState; }
+namespace core { struct Saved; }
 
 namespace ui {
 
 class MainWindow;
 class PickerWindow;
+
+// A setting that could not be saved is told once, with the file and the reason.
+void tellFailedSave(MainWindow& host, const core::Saved& saved);
 
 class SetupPage : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/mainwindow.h"
+#include "ui/setup_page.h"
 #include "ui/util.h"
 
 namespace ui {
@@ -37,6 +38,7 @@ void openSkinChooser(MainWindow& host) {
         host.state().skin = c.value;
         host.mirror();
         host.skin();
+        tellFailedSave(host, c.saved);
     });
     // Centred on its owner.
     w->move(host.geometry().center() - w->rect().center());

@@ -71,9 +71,9 @@ private slots:
         const std::string emuFolder = dir.mkdir("emus/Other");
         launchtest::installRecorder(emuFolder, "mame");
         core::SettingsStore store(w->paths());
-        store.write("Emu_Dirs", "Other", w->paths().stored(emuFolder) + "\\", core::kRegistry);
-        store.write("Emu_Exes", "Other", "mame", core::kRegistry);
-        store.write("Emu_INI", "Other", w->paths().stored(dir.native("emus/Other/other.ini")), core::kRegistry);
+        QVERIFY(store.write("Emu_Dirs", "Other", w->paths().stored(emuFolder) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Other", "mame", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_INI", "Other", w->paths().stored(dir.native("emus/Other/other.ini")), core::kRegistry).ok());
 
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadeTab);
         pick(control<QComboBox>(w, "Combo1"), "Other");
@@ -93,7 +93,7 @@ private slots:
         // With a rom folder: the parent's zip is staged, and both questions come after the
         // start, the delete first.
         dir.mkdir("roms");
-        store.write("Emu_romdir", "Other", w->paths().stored(dir.native("roms")), core::kRegistry);
+        QVERIFY(store.write("Emu_romdir", "Other", w->paths().stored(dir.native("roms")), core::kRegistry).ok());
         prompter.shown.clear();
         prompter.states.clear();
         launchtest::RecorderLog log(dir.native("second.log"));
