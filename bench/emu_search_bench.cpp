@@ -18,6 +18,7 @@
 
 #include "core/catalog.h"
 #include "platform/fs.h"
+#include "platform/walk.h"
 #include "setup/emu_search.h"
 
 namespace {
@@ -161,9 +162,7 @@ BENCHMARK(BM_SearchWalkPerRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 // `find ROOT -xdev`. SKIP folders are left out besides the pseudo file systems.
 int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--whole-disk") {
-        std::string mountinfo;
-        platform::readFile("/proc/self/mountinfo", mountinfo);
-        auto skip = setup::pseudoFolders(mountinfo);
+        auto skip = platform::pseudoFoldersHere();
         for (int i = 4; i < argc; ++i) skip.insert(argv[i]);
         auto known = core::Catalog::readNative(argv[3], 2);
         if (!known) {

@@ -120,7 +120,7 @@ void floorWithWrite(benchmark::State& state, bool merged) {
         std::size_t n = readRecords(d.gameListFile, 3);
         if (merged) n += readRecords(d.cloneListFile, 2);
         for (const auto& f : d.folders) n += listFolder(f);
-        bool ok = platform::atomicWrite(target, out);
+        bool ok = platform::atomicWrite(target, out).ok();
         benchmark::DoNotOptimize(n + ok);
     }
 }
@@ -164,7 +164,7 @@ void BM_Floor_UpdateReadBothWriteOnce(benchmark::State& state) {
         std::size_t n = readRecords(file, 3);
         std::string list;
         platform::readFile(d.listFull, list);
-        bool ok = platform::atomicWrite(d.dir.path() + "/update/cfg/multiarc/floor.txt", out);
+        bool ok = platform::atomicWrite(d.dir.path() + "/update/cfg/multiarc/floor.txt", out).ok();
         benchmark::DoNotOptimize(n + list.size() + ok);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/install_dir.h"
+#include "child_process.h"
 #include "testutil.h"
 
 using app::InstallSource;
@@ -135,8 +136,12 @@ TEST(AppInstallDir, NamedFoldersAreMadeWhenNewOrEmptyAndRefusedOtherwise) {
         EXPECT_EQ(c.ok, r.ok) << r.what << ": " << c.message;
         EXPECT_EQ(c.seeded, r.seeded) << r.what;
         EXPECT_EQ(c.source, InstallSource::Option) << r.what;
-        if (!r.messageHas.empty()) EXPECT_NE(c.message.find(r.messageHas), std::string::npos) << c.message;
-        if (r.ok) EXPECT_TRUE(app::holdsInstall(c.dir)) << r.what;
+        if (!r.messageHas.empty()) {
+            EXPECT_NE(c.message.find(r.messageHas), std::string::npos) << c.message;
+        }
+        if (r.ok) {
+            EXPECT_TRUE(app::holdsInstall(c.dir)) << r.what;
+        }
     }
     EXPECT_FALSE(tr.t.exists("busy/cfg"));  // nothing poured into the user's folder
     EXPECT_EQ(tr.t.read("afile"), "x");
@@ -156,6 +161,41 @@ TEST(AppInstallDir, WithoutShippedDataOrHomeItSaysWhy) {
     c = app::chooseInstallDir(req);
     EXPECT_FALSE(c.ok);
     EXPECT_NE(c.message.find("--install-dir"), std::string::npos) << c.message;
+}
+
+TEST(AppInstallDir, SeedingOntoAFullOrForbiddenDiskSaysWhyAndLeavesNoHalfInstall) {
+    Tree tr;
+    tr.t.write("shipped/screens/big.jpg", std::string(512 * 1024, 'j'));
+    ::chmod(tr.t.path().c_str(), 0755);
+    tr.t.mkdir("locked");
+    ::chmod(tr.p("locked").c_str(), 0555);
+    tr.t.mkdir("disk");
+    // What the folder that was to hold the install holds afterwards, and the message.
+    auto attempt = [&](const std::string& parent) {
+        auto req = tr.request("home");
+        req.option = parent + "/inst";
+        const auto c = app::chooseInstallDir(req);
+        std::string out = c.ok ? "ok" : c.message;
+        for (const auto& e : std::filesystem::directory_iterator(parent)) out += " | " + e.path().filename().string();
+        return out;
+    };
+    auto denied = testchild::run([&]() -> std::string {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return "no user";
+        return attempt(tr.p("locked"));
+    });
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(*denied, "Cannot set up the install folder " + tr.p("locked/inst") + ": cannot create " +
+                           tr.p("locked/inst") + ".");
+    auto full = testchild::run([&]() -> std::string {
+        if (!testchild::mountSmallDisk(tr.p("disk"), 64 * 1024)) return testchild::kSkip;
+        return attempt(tr.p("disk"));
+    });
+    ASSERT_TRUE(full);
+    if (*full == testchild::kSkip) GTEST_SKIP() << "no private memory file system here";
+    EXPECT_EQ(full->rfind("Cannot set up the install folder " + tr.p("disk/inst") + ": cannot create " +
+                              tr.p("disk/inst") + ": " + tr.p("disk/inst.new-"), 0), 0u) << *full;
+    EXPECT_NE(full->find("/screens/big.jpg: the disk is full."), std::string::npos) << *full;
+    EXPECT_EQ(full->find(" | "), std::string::npos) << "something was left: " << *full;
 }
 
 TEST(AppInstallDir, UserDataFolderAndShippedDataLookup) {

@@ -224,14 +224,6 @@ TEST(ArcadeHistory, ViewNeedsTheExactFileNameAndGivesDisplayText) {
     }
 }
 
-TEST(ArcadeHistory, HistoryBoxWritesYesOrNo) {
-    Install in;
-    arcade::saveHistoryOption(in.store, true);
-    EXPECT_EQ(in.store.read("QUIRN", "History", "", 10, core::kMainIni), "yes");
-    arcade::saveHistoryOption(in.store, false);
-    EXPECT_EQ(in.store.read("QUIRN", "History", "", 10, core::kMainIni), "no");
-}
-
 TEST(ArcadeGameMedia, HistoryAndFaqFollowTheirOptionsPicturesAlwaysLoad) {
     Install in;
     in.dir.write("history.dat", "$icon=pacman\n$data\nparent text\n$end\n");

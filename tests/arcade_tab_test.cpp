@@ -31,9 +31,9 @@ struct Install {
             {"cfg/multiarc/cat/Maze.txt", "pacman\ndkong\n"},
             {"cfg/multiarc/clones.txt", "\"puckman\",\"pacman\"\n"},
         });
-        store.write("Emu_Con", "MAME", "cmd", core::kMainIni);
-        store.write("Emu_Dirs", "MAME", "C:\\emus\\mame\\", core::kRegistry);
-        store.write("Emu_Exes", "MAME", "mame.exe", core::kRegistry);
+        EXPECT_TRUE(store.write("Emu_Con", "MAME", "cmd", core::kMainIni).ok());
+        EXPECT_TRUE(store.write("Emu_Dirs", "MAME", "C:\\emus\\mame\\", core::kRegistry).ok());
+        EXPECT_TRUE(store.write("Emu_Exes", "MAME", "mame.exe", core::kRegistry).ok());
     }
     void available(const std::string& text) const { dir.writeCrlf("cfg/multiarc/available.txt", text); }
 };
@@ -89,7 +89,7 @@ TEST(ArcadeTab, EmulatorWithoutRegistrationStillListsGamesButDisablesRun) {
 TEST(ArcadeTab, LongEmulatorFolderIsCutToFortyNineCharacters) {
     Install in;
     const std::string folder = "C:\\" + std::string(56, 'f') + "\\";  // 60 characters
-    in.store.write("Emu_Dirs", "MAME", folder, core::kRegistry);
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "MAME", folder, core::kRegistry).ok());
     arcade::ArcadeTab tab(in.paths);
     tab.emulatorChosen("MAME", false);
     EXPECT_EQ(tab.state().exeText, folder.substr(0, 49) + "mame.exe");
@@ -202,8 +202,8 @@ TEST(ArcadeTab, CategoryWithoutListEndsSilentlyWithAnEmptyList) {
 TEST(ArcadeTab, ReadmeIsGivenOnlyWhenWantedAndPresent) {
     Install in;
     in.dir.write("emus/mame/readme.txt", "Read me first\r\n");
-    in.store.write("Emu_Dirs", "MAME", in.paths.stored(in.dir.native("emus/mame")) + "\\", core::kRegistry);
-    in.store.write("Emu_Dirs", "FBA", in.paths.stored(in.dir.native("emus/fba")) + "\\", core::kRegistry);
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "MAME", in.paths.stored(in.dir.native("emus/mame")) + "\\", core::kRegistry).ok());
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "FBA", in.paths.stored(in.dir.native("emus/fba")) + "\\", core::kRegistry).ok());
     arcade::ArcadeTab tab(in.paths);
 
     auto on = tab.emulatorChosen("MAME", true);

@@ -120,7 +120,7 @@ TEST(CoreSettingsStore, WriteCreatesMissingFileInExistingFolder) {
     t.mkdir("cfg");
     const platform::PathMap paths(t.path());
     const SettingsStore store(paths);
-    store.write("QUIRN", "History", "yes", "cfg\\quirn.ini");
+    EXPECT_TRUE(store.write("QUIRN", "History", "yes", "cfg\\quirn.ini").ok());
     EXPECT_EQ(t.read("cfg/quirn.ini"), "[QUIRN]\r\nHistory=yes\r\n");
     EXPECT_EQ(store.read("quirn", "history", "none", 10, "cfg\\quirn.ini"), "yes");
 }
@@ -129,10 +129,10 @@ TEST(CoreSettingsStore, WriteIntoMissingFolderDoesNothing) {
     TempDir t;
     const platform::PathMap paths(t.path());
     const SettingsStore store(paths);
-    store.write("QUIRN", "DefaultDir", "C:\\quirn", "cfg\\quirn.ini");
+    EXPECT_FALSE(store.write("QUIRN", "DefaultDir", "C:\\quirn", "cfg\\quirn.ini").ok());
     EXPECT_FALSE(t.exists("cfg"));
     EXPECT_EQ(store.read("QUIRN", "DefaultDir", "gone", 100, "cfg\\quirn.ini"), "gone");
-    store.write("QUIRN", "DefaultDir", "C:\\quirn", "Z:\\cfg\\quirn.ini");  // no such drive
+    EXPECT_FALSE(store.write("QUIRN", "DefaultDir", "C:\\quirn", "Z:\\cfg\\quirn.ini").ok());  // no such drive
     EXPECT_FALSE(t.exists("cfg"));
 }
 
@@ -170,7 +170,7 @@ TEST(CoreSettingsStore, WriteReplacesInPlaceKeepingEveryOtherByte) {
     for (const auto& c : cases) {
         TempDir t;
         t.write("cfg/quirn2.ini", kMixed);
-        SettingsStore::writeNative(c.section, c.key, c.value, t.native("cfg/quirn2.ini"));
+        EXPECT_TRUE(SettingsStore::writeNative(c.section, c.key, c.value, t.native("cfg/quirn2.ini")).ok());
         std::string expected = kMixed;
         const size_t at = expected.find(c.before);
         ASSERT_NE(at, std::string::npos);
@@ -196,7 +196,7 @@ TEST(CoreSettingsStore, WriteAddsNewKeyAsLastLineOfItsSection) {
     for (const auto& c : cases) {
         TempDir t;
         t.write("cfg/quirn2.ini", kMixed);
-        SettingsStore::writeNative(c.section, c.key, "N:\\x", t.native("cfg/quirn2.ini"));
+        EXPECT_TRUE(SettingsStore::writeNative(c.section, c.key, "N:\\x", t.native("cfg/quirn2.ini")).ok());
         std::string expected = kMixed;
         const size_t at = expected.find(c.after);
         ASSERT_NE(at, std::string::npos);
@@ -212,7 +212,7 @@ TEST(CoreSettingsStore, WriteAddsNewKeyAsLastLineOfItsSection) {
 TEST(CoreSettingsStore, WriteAddsKeyAfterLastLineWithoutNewline) {
     TempDir t;
     const std::string p = t.write("x.ini", "[A]\r\na=1");
-    SettingsStore::writeNative("A", "b", "2", p);
+    EXPECT_TRUE(SettingsStore::writeNative("A", "b", "2", p).ok());
     EXPECT_EQ(t.read("x.ini"), "[A]\r\na=1\r\nb=2\r\n");
 }
 
@@ -231,7 +231,7 @@ TEST(CoreSettingsStore, WriteAppendsNewSectionAtEnd) {
     for (const auto& c : cases) {
         TempDir t;
         const std::string p = t.write("x.ini", c.before);
-        SettingsStore::writeNative("Emu_romdir", "Mame", "D:\\roms", p);
+        EXPECT_TRUE(SettingsStore::writeNative("Emu_romdir", "Mame", "D:\\roms", p).ok());
         EXPECT_EQ(t.read("x.ini"), c.after) << c.before;
     }
 }
@@ -239,7 +239,7 @@ TEST(CoreSettingsStore, WriteAppendsNewSectionAtEnd) {
 TEST(CoreSettingsStore, CommentedKeyIsNotReplaced) {
     TempDir t;
     const std::string p = t.write("x.ini", "[A]\r\n;Mame=old\r\n");
-    SettingsStore::writeNative("A", "Mame", "new", p);
+    EXPECT_TRUE(SettingsStore::writeNative("A", "Mame", "new", p).ok());
     EXPECT_EQ(t.read("x.ini"), "[A]\r\n;Mame=old\r\nMame=new\r\n");
 }
 
@@ -247,9 +247,9 @@ TEST(CoreSettingsStore, ReadOnlyFileLeftByteIdentical) {
     TempDir t;
     const std::string p = t.write("cfg/quirn2.ini", kMixed);
     ASSERT_EQ(::chmod(p.c_str(), 0444), 0);
-    SettingsStore::writeNative("Emu_Dirs", "Mame", "D:\\", p);     // existing key
-    SettingsStore::writeNative("Emu_Dirs", "Nebula", "D:\\", p);   // new key
-    SettingsStore::writeNative("Emu_romdir", "Mame", "D:\\", p);   // new section
+    EXPECT_EQ(SettingsStore::writeNative("Emu_Dirs", "Mame", "D:\\", p).error, platform::FileError::ReadOnly);     // existing key
+    EXPECT_EQ(SettingsStore::writeNative("Emu_Dirs", "Nebula", "D:\\", p).error, platform::FileError::ReadOnly);   // new key
+    EXPECT_EQ(SettingsStore::writeNative("Emu_romdir", "Mame", "D:\\", p).error, platform::FileError::ReadOnly);   // new section
     EXPECT_EQ(t.read("cfg/quirn2.ini"), kMixed);
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
@@ -277,9 +277,9 @@ TEST(CoreSettingsStore, LineBreaksAndBadNamesAreNotWritten) {
     for (const auto& c : cases) {
         TempDir t;
         const std::string p = t.write("x.ini", "[A]\r\nk=old\r\n");
-        SettingsStore::writeNative(c.section, c.key, c.value, p);
+        EXPECT_FALSE(SettingsStore::writeNative(c.section, c.key, c.value, p).ok());
         EXPECT_EQ(t.read("x.ini"), "[A]\r\nk=old\r\n") << c.what;
-        SettingsStore::writeNative(c.section, c.key, c.value, t.native("new.ini"));
+        EXPECT_FALSE(SettingsStore::writeNative(c.section, c.key, c.value, t.native("new.ini")).ok());
         EXPECT_FALSE(t.exists("new.ini")) << c.what;
     }
 }
@@ -289,14 +289,14 @@ TEST(CoreSettingsStore, NamesWithBlanksAroundFindTheirLine) {
     // so a rewrite replaces the key instead of adding a line that no read ever finds.
     TempDir t;
     const std::string p = t.write("x.ini", "[ Emu_Dirs ]\r\n Mame =C:\\old\\\r\n");
-    SettingsStore::writeNative(" Emu_Dirs", "Mame ", "C:\\new\\", p);
-    SettingsStore::writeNative("Emu_Dirs ", " Raine", "C:\\r\\", p);
+    EXPECT_TRUE(SettingsStore::writeNative(" Emu_Dirs", "Mame ", "C:\\new\\", p).ok());
+    EXPECT_TRUE(SettingsStore::writeNative("Emu_Dirs ", " Raine", "C:\\r\\", p).ok());
     EXPECT_EQ(t.read("x.ini"), "[ Emu_Dirs ]\r\n Mame =C:\\new\\\r\nRaine=C:\\r\\\r\n");
     EXPECT_EQ(SettingsStore::readNative("  emu_dirs ", " mame ", "", 100, p).text, "C:\\new\\");
     EXPECT_EQ(SettingsStore::readNative("Emu_Dirs", "Raine", "", 100, p).text, "C:\\r\\");
 
-    SettingsStore::writeNative(" Emu_Exes ", " Mame ", "mame", t.native("y.ini"));
-    SettingsStore::writeNative("Emu_Exes", "Mame", "mame64", t.native("y.ini"));
+    EXPECT_TRUE(SettingsStore::writeNative(" Emu_Exes ", " Mame ", "mame", t.native("y.ini")).ok());
+    EXPECT_TRUE(SettingsStore::writeNative("Emu_Exes", "Mame", "mame64", t.native("y.ini")).ok());
     EXPECT_EQ(t.read("y.ini"), "[Emu_Exes]\r\nMame=mame64\r\n");
 }
 
@@ -304,7 +304,7 @@ TEST(CoreSettingsStore, KeysThatWouldReadAsOtherLinesAreNotWritten) {
     for (const char* key : {";Mame", " ;Mame", "[Mame]", "[x"}) {
         TempDir t;
         const std::string p = t.write("x.ini", "[A]\r\n");
-        SettingsStore::writeNative("A", key, "v", p);
+        EXPECT_FALSE(SettingsStore::writeNative("A", key, "v", p).ok());
         EXPECT_EQ(t.read("x.ini"), "[A]\r\n") << key;
     }
 }
@@ -314,9 +314,9 @@ TEST(CoreSettingsStore, EmptyValueWrittenAsEmptyNotDefault) {
     t.mkdir("cfg");
     const platform::PathMap paths(t.path());
     const SettingsStore store(paths);
-    store.write("Emu_Cmd", "Mame", "-nowindow", "cfg\\quirn2.ini");
-    store.write("Emu_Cmd", "Mame", "", "cfg\\quirn2.ini");
-    store.write("Emu_Cmd", "Raine", "", "cfg\\quirn2.ini");
+    EXPECT_TRUE(store.write("Emu_Cmd", "Mame", "-nowindow", "cfg\\quirn2.ini").ok());
+    EXPECT_TRUE(store.write("Emu_Cmd", "Mame", "", "cfg\\quirn2.ini").ok());
+    EXPECT_TRUE(store.write("Emu_Cmd", "Raine", "", "cfg\\quirn2.ini").ok());
     EXPECT_EQ(t.read("cfg/quirn2.ini"), "[Emu_Cmd]\r\nMame=\r\nRaine=\r\n");
     for (const char* key : {"Mame", "Raine"}) {
         const auto r = store.readCounted("Emu_Cmd", key, "default", 100, "cfg\\quirn2.ini");
@@ -351,14 +351,14 @@ TEST(CoreSettingsStore, EveryWrittenValueReadsBackExactly) {
     const std::string p = t.write("cfg/quirn2.ini", "[Other]\r\nkeep=me\r\n");
     // Every value as a new key, then each key rewritten with the next value in place.
     for (size_t i = 0; i < values.size(); ++i)
-        SettingsStore::writeNative("Emu_Cmd", "Key" + std::to_string(i), values[i], p);
+        EXPECT_TRUE(SettingsStore::writeNative("Emu_Cmd", "Key" + std::to_string(i), values[i], p).ok());
     for (size_t i = 0; i < values.size(); ++i) {
         const auto r = SettingsStore::readNative("emu_cmd", "key" + std::to_string(i), "default", 100, p);
         EXPECT_EQ(r.text, values[i]) << i;
         EXPECT_EQ(r.count, static_cast<int>(values[i].size())) << i;
     }
     for (size_t i = 0; i < values.size(); ++i)
-        SettingsStore::writeNative("EMU_CMD", "KEY" + std::to_string(i), values[(i + 1) % values.size()], p);
+        EXPECT_TRUE(SettingsStore::writeNative("EMU_CMD", "KEY" + std::to_string(i), values[(i + 1) % values.size()], p).ok());
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ(SettingsStore::readNative("Emu_Cmd", "Key" + std::to_string(i), "default", 100, p).text,
                   values[(i + 1) % values.size()])
@@ -376,7 +376,7 @@ TEST(CoreSettingsStore, BlanksAroundWrittenValueAreStrippedOnRead) {
     // The value is written unchanged; a read strips the blanks around it.
     TempDir t;
     const std::string p = t.native("x.ini");
-    SettingsStore::writeNative("QUIRN", "History", "  yes  ", p);
+    EXPECT_TRUE(SettingsStore::writeNative("QUIRN", "History", "  yes  ", p).ok());
     EXPECT_EQ(t.read("x.ini"), "[QUIRN]\r\nHistory=  yes  \r\n");
     EXPECT_EQ(SettingsStore::readNative("QUIRN", "History", "none", 10, p).text, "yes");
 }

@@ -1,19 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "child_process.h"
 #include "launch/arcade_launch.h"
 #include "launch/gameini.h"
 #include "launch_support.h"
 
-using launch::ArcadeRoute;
+using launch::ArcadeLaunchPlan;
+using launch::UndoStep;
 using launchtest::Install;
 using launchtest::RecorderLog;
+
+namespace launch {
+// A plan that differs from the expected one is printed readably.
+void PrintTo(const ArcadeLaunchPlan& p, std::ostream* os) {
+    *os << "{argv:";
+    for (const std::string& a : p.argv) *os << " [" << a << "]";
+    *os << " line: [" << p.commandLine << "] in: " << p.workingDir << " notices:";
+    for (const std::string& n : p.notices) *os << " [" << n << "]";
+    if (p.staging) *os << " stage: " << p.staging->from << " -> " << p.staging->to;
+    if (p.swap)
+        *os << " swap: " << p.swap->perGameFile << " -> " << p.swap->optionFile << " (backup "
+            << p.swap->backup << (p.swap->optionFileExisted ? ")" : ", none)");
+    for (const UndoStep& u : p.afterGame) *os << " undo: [" << u.question << "] " << u.file << " " << u.backup;
+    *os << "}";
+}
+}  // namespace launch
 
 namespace {
 
 using Names = std::vector<std::string>;
+constexpr UndoStep::Kind kDeleteTempRom = UndoStep::Kind::DeleteTempRom;
+constexpr UndoStep::Kind kRestoreOptionFile = UndoStep::Kind::RestoreOptionFile;
 
 // Registers the arcade emulator `emu` in emus/<emu>/ with the recorder as its executable
 // "mame", and (unless told otherwise) the default rom folder roms/.
@@ -40,25 +60,156 @@ std::string availableRecord(const Install& in, const std::string& set, const std
     return "\"" + set + "\",\"A Game\",\"" + emu + "\",\"" + in.storedDir(folder) + "\"\n";
 }
 
-struct Launched {
-    launch::ArcadeLaunchResult result;
-    std::optional<launchtest::Recorded> record;
-    Names shown;  // messages shown through the prompter during the launch
+// The emulator's own option file, relative to the install.
+std::string optionFile(const std::string& emu) { return "emus/" + emu + "/" + emu + ".ini"; }
+std::string backupFile(const std::string& emu) { return "cfg/gameini/" + emu + ".bak"; }
+
+// The per-game option set-up: the emulator's option file registered (holding `own`, or
+// absent), the per-game option file of `game`, and the backup when one is given.
+struct OptionFiles {
+    std::optional<std::string> own = "defaults";
+    std::optional<std::string> backup;
+    std::string game = "Pac-Man";
+    std::string perGame = "per game";
 };
 
+void writeOptionFiles(const Install& in, const std::string& emu, const OptionFiles& files) {
+    in.set(core::kRegistry, "Emu_INI", emu, in.stored(optionFile(emu)));
+    if (files.own) in.dir.write(optionFile(emu), *files.own);
+    in.dir.write(launch::gameIniFile(emu, files.game), files.perGame);
+    if (files.backup) in.dir.write(backupFile(emu), *files.backup);
+}
+
+struct Launched {
+    launch::ArcadePlanned planned;
+    Names notices;  // told before the run
+    launch::LaunchReport report;
+    std::optional<launchtest::Recorded> record;
+
+    const UndoStep* step(UndoStep::Kind kind) const {
+        for (const UndoStep& s : report.afterGame) {
+            if (s.kind == kind) return &s;
+        }
+        return nullptr;
+    }
+    bool pending(UndoStep::Kind kind) const { return step(kind) != nullptr; }
+    // Takes the step back as after the user's answer; false when it failed or is not pending.
+    bool undo(UndoStep::Kind kind) const { return step(kind) && launch::undo(*step(kind)); }
+};
+
+// Read, plan and run, as the window does; the recorder's record when it started.
 Launched runLaunch(const Install& in, const launch::ArcadeLaunchRequest& request) {
     static int n = 0;
     const RecorderLog log(in.dir.native("rec-" + std::to_string(++n) + ".log"));
-    launchtest::RecordingPrompter prompter;
     Launched run;
-    run.result = launch::launchArcade(request, in.store, in.catalog, prompter);
-    run.shown = prompter.shown;
-    if (run.result.route == ArcadeRoute::Started) run.record = log.wait();
+    run.planned = launch::planArcadeLaunch(
+        request, launch::readArcadeLaunch(request, in.store, in.catalog), in.paths);
+    run.notices = launch::notices(run.planned);
+    run.report = launch::runArcadeLaunch(run.planned, in.paths);
+    if (run.report.started) run.record = log.wait();
     else EXPECT_TRUE(log.staysAbsent(0.2)) << "a failed launch started a program";
     return run;
 }
 
 }  // namespace
+
+// One launch that uses every part of the plan: a clone staged by its parent's zip, a
+// per-game option file, a game switch and command options with a quoted word.
+TEST(ArcadeLaunch, PlanOfAStagedPerGameLaunchComparedWhole) {
+    Install in;
+    registerArcade(in, "Other");
+    in.set(core::kMainIni, "Emu_Ext", "Other", "-game");
+    in.set(core::kRegistry, "Emu_Cmd", "Other", "-rompath \"my roms\" -v");
+    in.dir.write("scan1/pacman.zip", "first");
+    in.dir.write("scan2/pacman.zip", "second");
+    writeLists(in,
+               availableRecord(in, "pacman", "Other", "scan1") +
+                   availableRecord(in, "pacman", "Other", "scan2"),
+               "mspacman,pacman\n");
+    writeOptionFiles(in, "Other", {"my options", std::nullopt, "Ms. Pac-Man"});
+    const launch::ArcadeLaunchRequest request{"Other", "mspacman", "Ms. Pac-Man", false};
+
+    const launch::ArcadePlanned planned = launch::planArcadeLaunch(
+        request, launch::readArcadeLaunch(request, in.store, in.catalog), in.paths);
+
+    ArcadeLaunchPlan expected;
+    expected.emulator = "Other";
+    expected.argv = {"mame", "-game", "mspacman", "-rompath", "my roms", "-v"};
+    expected.commandLine = "mame -game mspacman -rompath \"my roms\" -v";
+    expected.workingDir = in.dir.native("emus/Other");
+    expected.windowState = platform::WindowState::Normal;
+    expected.labels.folder = in.storedDir("emus/Other");
+    expected.labels.executable = "mame";
+    expected.labels.installDir = in.paths.stored(in.dir.path());
+    expected.labels.options = "-rompath \"my roms\" -v";
+    expected.labels.gameSwitch = "-game";
+    expected.labels.romDir = in.stored("roms");
+    expected.staging = launch::RomStaging{"pacman", in.dir.native("scan1/pacman.zip"),
+                                          in.dir.native("roms/pacman.zip")};
+    expected.swap = launch::OptionFileSwap{in.dir.native("cfg/gameini/OtherMs. Pac-Man.ini"),
+                                           in.dir.native(optionFile("Other")),
+                                           in.dir.native(backupFile("Other")), true};
+    expected.afterGame = {
+        {kDeleteTempRom, "Click OK To Delete Temp Rom", in.dir.native("roms/pacman.zip"), ""},
+        {kRestoreOptionFile, "Click OK To Restore Emu Defaults", in.dir.native(optionFile("Other")),
+         in.dir.native(backupFile("Other"))},
+    };
+    ASSERT_TRUE(std::holds_alternative<ArcadeLaunchPlan>(planned));
+    EXPECT_EQ(std::get<ArcadeLaunchPlan>(planned), expected);
+    // Reading and planning change nothing.
+    EXPECT_FALSE(in.dir.exists("roms/pacman.zip"));
+    EXPECT_EQ(in.dir.read(optionFile("Other")), "my options");
+    EXPECT_FALSE(in.dir.exists(backupFile("Other")));
+
+    // The run applies exactly that plan.
+    const RecorderLog log(in.dir.native("rec.log"));
+    const launch::LaunchReport report = launch::runArcadeLaunch(planned, in.paths);
+    ASSERT_TRUE(report.started) << report.startError;
+    const auto record = log.wait();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->args, Names(expected.argv.begin() + 1, expected.argv.end()));
+    EXPECT_EQ(record->cwd, expected.workingDir);
+    EXPECT_EQ(report.process.argv, expected.argv);
+    EXPECT_EQ(report.process.commandLine, expected.commandLine);
+    EXPECT_EQ(report.afterGame, expected.afterGame);
+    EXPECT_EQ(in.dir.read("roms/pacman.zip"), "first");
+    EXPECT_EQ(in.dir.read(optionFile("Other")), "per game");
+    EXPECT_EQ(in.dir.read(backupFile("Other")), "my options");
+}
+
+// Switch and option texts that a user writes by hand become the arguments one command-line
+// text would give, built without a quoted text in between.
+TEST(ArcadeLaunch, SwitchAndOptionWordsBecomeArguments) {
+    struct Row {
+        const char* what;
+        std::string gameSwitch, options, set;
+        Names args;
+        std::string commandLine;
+    } rows[] = {
+        {"quoted option words", "", "-rompath \"my roms\" -v", "pacman",
+         {"pacman", "-rompath", "my roms", "-v"}, "mame pacman -rompath \"my roms\" -v"},
+        {"escaped quote in an option", "", "-title \\\"x\\\"", "pacman", {"pacman", "-title", "\"x\""},
+         "mame pacman -title \\\"x\\\""},
+        {"a switch without a blank after it joins the game", "-x \"a b\"", "", "pacman",
+         {"-x", "a bpacman"}, "mame -x \"a b\"pacman "},
+        {"no game: the switch word alone", "-rompath=", "", "", {"-rompath="}, "mame -rompath= "},
+        {"no game with -game", "-game", "-v", "", {"-game", "-v"}, "mame -game  -v"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Install in;
+        registerArcade(in, "Other");
+        if (!row.gameSwitch.empty()) in.set(core::kMainIni, "Emu_Ext", "Other", row.gameSwitch);
+        if (!row.options.empty()) in.set(core::kRegistry, "Emu_Cmd", "Other", row.options);
+        in.dir.write("roms/pacman.zip", "mine");
+        writeLists(in, "", "");
+        const Launched run = runLaunch(in, {"Other", row.set, "", false});
+        ASSERT_TRUE(run.report.started) << run.report.startError;
+        ASSERT_TRUE(run.record);
+        EXPECT_EQ(run.record->args, row.args);
+        EXPECT_EQ(run.report.process.commandLine, row.commandLine);
+    }
+}
 
 TEST(ArcadeLaunch, CommandLineForEverySwitchNameTestAndPrefix) {
     struct Row {
@@ -105,9 +256,9 @@ TEST(ArcadeLaunch, CommandLineForEverySwitchNameTestAndPrefix) {
         writeLists(in, availableRecord(in, "pacman", row.emu, row.scanDir), "");
 
         const Launched run = runLaunch(in, {row.emu, "pacman", "Pac-Man", row.available});
-        ASSERT_EQ(run.result.route, ArcadeRoute::Started) << run.result.startError;
-        EXPECT_EQ(run.result.message, "");
-        EXPECT_TRUE(run.shown.empty());
+        ASSERT_TRUE(run.report.started) << run.report.startError;
+        EXPECT_EQ(run.report.message, "");
+        EXPECT_TRUE(run.notices.empty());
         ASSERT_TRUE(run.record);
         Names expected;
         for (std::string a : row.args) {
@@ -116,10 +267,10 @@ TEST(ArcadeLaunch, CommandLineForEverySwitchNameTestAndPrefix) {
         }
         EXPECT_EQ(run.record->args, expected);
         EXPECT_EQ(run.record->cwd, in.dir.native("emus/" + row.emu));
-        EXPECT_EQ(run.result.pending.deleteTempRom, row.copied);
+        EXPECT_EQ(run.pending(kDeleteTempRom), row.copied);
         EXPECT_EQ(in.dir.read("roms/pacman.zip"),
                   row.copied ? "scanned" : row.zipInRomDir ? "mine" : "");
-        EXPECT_TRUE(run.result.minimizeMain && run.result.hideHistory && run.result.hideDocuments);
+        EXPECT_TRUE(run.report.minimizeMain && run.report.hideHistory && run.report.hideDocuments);
     }
 }
 
@@ -129,21 +280,21 @@ TEST(ArcadeLaunch, CommandLineTextKeepsTheStoredPrefixAndTrailingBlank) {
     in.dir.write("scan/pacman.zip", "z");
     writeLists(in, availableRecord(in, "pacman", "Mame", "scan"), "");
     Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", true});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
+    ASSERT_TRUE(run.report.started) << run.report.startError;
     // Options empty: the line ends with one blank.
-    EXPECT_EQ(run.result.process.commandLine, "mame " + in.storedDir("scan") + "pacman ");
-    EXPECT_EQ(run.result.process.workingDir, in.dir.native("emus/Mame"));
-    EXPECT_EQ(run.result.process.windowState, platform::WindowState::Normal);
-    EXPECT_EQ(run.result.labels.folder, in.storedDir("emus/Mame"));
-    EXPECT_EQ(run.result.labels.executable, "mame");
-    EXPECT_EQ(run.result.labels.gameSwitch, "space");
-    EXPECT_EQ(run.result.labels.options, "");
-    EXPECT_EQ(run.result.labels.romDir, in.stored("roms"));
+    EXPECT_EQ(run.report.process.commandLine, "mame " + in.storedDir("scan") + "pacman ");
+    EXPECT_EQ(run.report.process.workingDir, in.dir.native("emus/Mame"));
+    EXPECT_EQ(run.report.process.windowState, platform::WindowState::Normal);
+    EXPECT_EQ(run.report.labels.folder, in.storedDir("emus/Mame"));
+    EXPECT_EQ(run.report.labels.executable, "mame");
+    EXPECT_EQ(run.report.labels.gameSwitch, "space");
+    EXPECT_EQ(run.report.labels.options, "");
+    EXPECT_EQ(run.report.labels.romDir, in.stored("roms"));
 
     // No game selected yet: executable, switch and options only; staging looks for "".
     run = runLaunch(in, {"Mame", "", "", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-    EXPECT_EQ(run.result.process.commandLine, "mame  ");
+    ASSERT_TRUE(run.report.started) << run.report.startError;
+    EXPECT_EQ(run.report.process.commandLine, "mame  ");
     EXPECT_EQ(run.record->args, Names{});
 }
 
@@ -154,14 +305,14 @@ TEST(ArcadeLaunch, CloneIsStagedByItsParentsZipAndDeletedAfterTheAnswer) {
     writeLists(in, availableRecord(in, "pacman", "Other", "scan"),
                "mspacman,puckman\nmspacman,pacman\n");
     const Launched run = runLaunch(in, {"Other", "mspacman", "Ms. Pac-Man", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
+    ASSERT_TRUE(run.report.started) << run.report.startError;
     EXPECT_EQ(run.record->args, Names{"mspacman"});
     EXPECT_EQ(in.dir.read("roms/pacman.zip"), "parent zip");
-    ASSERT_TRUE(run.result.pending.deleteTempRom);
-    EXPECT_FALSE(run.result.pending.restoreOptionFile);
+    ASSERT_TRUE(run.pending(kDeleteTempRom));
+    EXPECT_FALSE(run.pending(kRestoreOptionFile));
 
     launchtest::RecordingPrompter prompter;
-    launch::runArcadeCleanups(run.result.pending, prompter);
+    launch::runArcadeCleanups(run.report.afterGame, prompter);
     EXPECT_EQ(prompter.shown, Names{"Click OK To Delete Temp Rom"});
     EXPECT_FALSE(in.dir.exists("roms/pacman.zip"));
     EXPECT_EQ(in.dir.read("scan/pacman.zip"), "parent zip");
@@ -177,10 +328,9 @@ TEST(ArcadeLaunch, SetListedTwiceIsCopiedOnceFromTheFirstFolder) {
                    availableRecord(in, "pacman", "Other", "scan2"),
                "");
     const Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
+    ASSERT_TRUE(run.report.started) << run.report.startError;
     EXPECT_EQ(in.dir.read("roms/pacman.zip"), "first");
-    EXPECT_TRUE(run.result.pending.deleteTempRom);
-    EXPECT_EQ(launch::deleteTempRom(run.result.pending).message, "");
+    EXPECT_TRUE(run.undo(kDeleteTempRom));
     EXPECT_FALSE(in.dir.exists("roms/pacman.zip"));
 }
 
@@ -203,8 +353,8 @@ TEST(ArcadeLaunch, NothingStagedWhenTheSetIsAlreadyThere) {
         in.dir.write("roms/" + row.file, "mine");
         writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
         const Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", false});
-        ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-        EXPECT_EQ(run.result.pending.deleteTempRom, row.copied);
+        ASSERT_TRUE(run.report.started) << run.report.startError;
+        EXPECT_EQ(run.pending(kDeleteTempRom), row.copied);
         EXPECT_EQ(in.dir.exists("roms/pacman.zip"), row.copied || row.file == "pacman.zip");
     }
 }
@@ -215,60 +365,61 @@ TEST(ArcadeLaunch, NoDefaultRomFolderIsToldAndTheLaunchGoesOn) {
     in.dir.write("scan/pacman.zip", "scanned");
     writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
     Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", true});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-    EXPECT_EQ(run.shown, Names{"No Default Rom Dir Will Not Copy Rom"});
-    EXPECT_FALSE(run.result.pending.deleteTempRom);
+    ASSERT_TRUE(run.report.started) << run.report.startError;
+    EXPECT_EQ(run.notices, Names{"No Default Rom Dir Will Not Copy Rom"});
+    EXPECT_FALSE(run.pending(kDeleteTempRom));
     // Nothing was staged, so the scanned folder is the prefix.
     EXPECT_EQ(run.record->args, Names{in.dir.native("scan") + "/pacman"});
 
     // The four plain emulators with "Available" never need the rom folder: no message.
     registerArcade(in, "Mame", false);
     run = runLaunch(in, {"Mame", "pacman", "Pac-Man", true});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-    EXPECT_TRUE(run.shown.empty());
+    ASSERT_TRUE(run.report.started) << run.report.startError;
+    EXPECT_TRUE(run.notices.empty());
 }
 
+// The per-game option file replaces the emulator's own for the play, and after the user's
+// answer the options the user had at the launch come back, whatever the backup held.
 TEST(ArcadeLaunch, PerGameOptionFileSwappedInAndRestoredAfterTheAnswer) {
-    const std::string descriptions[] = {"Pac-Man", "Pac-Man / Puck Man"};
-    for (const std::string& desc : descriptions) {
-        SCOPED_TRACE(desc);
+    struct Row {
+        const char* what;
+        std::string game;
+        OptionFiles files;
+        std::string backupAfterLaunch;     // "" : none
+        std::optional<std::string> ownAfterRestore;  // nullopt: the option file is gone
+    } rows[] = {
+        {"plain description", "Pac-Man", {"defaults", "defaults", "Pac-Man"}, "defaults", "defaults"},
+        {"a description with a slash", "Pac-Man / Puck Man",
+         {"defaults", "defaults", "Pac-Man / Puck Man"}, "defaults", "defaults"},
+        {"a missing backup is taken before the swap", "Pac-Man",
+         {"my own settings", std::nullopt}, "my own settings", "my own settings"},
+        {"without an option file the restore removes the per-game copy", "Pac-Man",
+         {std::nullopt, "a stale backup"}, "a stale backup", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         Install in;
         registerArcade(in, "Mame");
         in.dir.write("roms/pacman.zip", "mine");
         writeLists(in, availableRecord(in, "pacman", "Mame", "roms"), "");
-        in.dir.write("emus/Mame/mame.ini", "defaults");
-        in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
-        in.dir.write(in.paths.native(launch::gameIniFile("Mame", desc)).substr(in.dir.path().size() + 1),
-                     "per game");
-        in.dir.write("cfg/gameini/Mame.bak", "defaults");
+        writeOptionFiles(in, "Mame", row.files);
 
-        const Launched run = runLaunch(in, {"Mame", "pacman", desc, false});
-        ASSERT_EQ(run.result.route, ArcadeRoute::Started) << run.result.startError;
-        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "per game");
-        ASSERT_TRUE(run.result.pending.restoreOptionFile);
-        EXPECT_FALSE(run.result.pending.deleteTempRom);
+        const Launched run = runLaunch(in, {"Mame", "pacman", row.game, false});
+        ASSERT_TRUE(run.report.started) << run.report.startError;
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "per game");
+        EXPECT_EQ(in.dir.read(backupFile("Mame")), row.backupAfterLaunch);
+        ASSERT_TRUE(run.pending(kRestoreOptionFile));
+        EXPECT_FALSE(run.pending(kDeleteTempRom));
 
         launchtest::RecordingPrompter prompter;
-        launch::runArcadeCleanups(run.result.pending, prompter);
+        launch::runArcadeCleanups(run.report.afterGame, prompter);
         EXPECT_EQ(prompter.shown, Names{"Click OK To Restore Emu Defaults"});
-        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "defaults");
+        EXPECT_EQ(in.dir.exists(optionFile("Mame")), row.ownAfterRestore.has_value());
+        if (row.ownAfterRestore) {
+            EXPECT_EQ(in.dir.read(optionFile("Mame")), *row.ownAfterRestore);
+        }
+        EXPECT_EQ(in.dir.read(backupFile("Mame")), row.backupAfterLaunch);
     }
-}
-
-TEST(ArcadeLaunch, MissingBackupIsTakenBeforeTheSwap) {
-    Install in;
-    registerArcade(in, "Mame");
-    in.dir.write("roms/pacman.zip", "mine");
-    writeLists(in, "", "");
-    in.dir.write("emus/Mame/mame.ini", "my own settings");
-    in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
-    in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
-
-    const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-    EXPECT_EQ(in.dir.read("cfg/gameini/Mame.bak"), "my own settings");
-    EXPECT_EQ(launch::restoreOptionFile(run.result.pending).message, "");
-    EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "my own settings");
 }
 
 TEST(ArcadeLaunch, CleanUpsAreIndependentAndReportFailures) {
@@ -276,47 +427,48 @@ TEST(ArcadeLaunch, CleanUpsAreIndependentAndReportFailures) {
     registerArcade(in, "Other");
     in.dir.write("scan/pacman.zip", "scanned");
     writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
-    in.dir.write("emus/Other/other.ini", "defaults");
-    in.set(core::kRegistry, "Emu_INI", "Other", in.stored("emus/Other") + "\\other.ini");
-    in.dir.write("cfg/gameini/OtherPac-Man.ini", "per game");
-    in.dir.write("cfg/gameini/Other.bak", "defaults");
+    writeOptionFiles(in, "Other", {"defaults", "defaults"});
     const Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-    ASSERT_TRUE(run.result.pending.deleteTempRom && run.result.pending.restoreOptionFile);
+    ASSERT_TRUE(run.report.started) << run.report.startError;
+    ASSERT_TRUE(run.pending(kDeleteTempRom) && run.pending(kRestoreOptionFile));
 
     // The user removed the copy already: the delete fails, the options are still restored.
     std::filesystem::remove(in.dir.native("roms/pacman.zip"));
     launchtest::RecordingPrompter prompter;
-    launch::runArcadeCleanups(run.result.pending, prompter);
+    launch::runArcadeCleanups(run.report.afterGame, prompter);
     EXPECT_EQ(prompter.shown, (Names{"Click OK To Delete Temp Rom", "Not Found Please Goto Setup",
                                      "Click OK To Restore Emu Defaults"}));
-    EXPECT_EQ(in.dir.read("emus/Other/other.ini"), "defaults");
+    EXPECT_EQ(in.dir.read(optionFile("Other")), "defaults");
 
     // A backup that vanished fails the restore with the same message.
-    std::filesystem::remove(in.dir.native("cfg/gameini/Other.bak"));
-    EXPECT_EQ(launch::restoreOptionFile(run.result.pending).message, "Not Found Please Goto Setup");
+    std::filesystem::remove(in.dir.native(backupFile("Other")));
+    prompter.shown.clear();
+    launch::runArcadeCleanups({*run.step(kRestoreOptionFile)}, prompter);
+    EXPECT_EQ(prompter.shown, (Names{"Click OK To Restore Emu Defaults", "Not Found Please Goto Setup"}));
 }
 
 TEST(ArcadeLaunch, FailureRoutesAndWhatTheyLeave) {
     enum Setup {
-        NoFolder, NoAvailable, NoClones, ShortRecord, GoneFolder, GoneExe, CopySourceGone, NoOptionFile
+        NoFolder, NoAvailable, NoClones, ShortRecord, GoneFolder, GoneExe, CopySourceGone,
+        NoOptionFile, NoRomDirNoClones
     };
     struct Row {
         const char* what;
         Setup setup;
-        ArcadeRoute route;
         const char* message;
+        Names notices;  // told before the message
     } rows[] = {
-        {"no folder registered", NoFolder, ArcadeRoute::EmuNotFound, "Emu Not Found Please Goto Setup"},
-        {"available list missing", NoAvailable, ArcadeRoute::NotFound, "Not Found Please Goto Setup"},
-        {"clone list missing", NoClones, ArcadeRoute::NotFound, "Not Found Please Goto Setup"},
-        {"a record short of its fields", ShortRecord, ArcadeRoute::NotFound,
-         "Not Found Please Goto Setup"},
-        {"emulator folder gone", GoneFolder, ArcadeRoute::NotFound, "Not Found Please Goto Setup"},
-        {"executable gone", GoneExe, ArcadeRoute::NotFound, "Not Found Please Goto Setup"},
-        {"scanned zip gone", CopySourceGone, ArcadeRoute::CantCopy, "Can't Copy Already Exists"},
-        {"per-game file but no option file registered", NoOptionFile, ArcadeRoute::NotFound,
-         "Not Found Please Goto Setup"},
+        {"no folder registered", NoFolder, "Emu Not Found Please Goto Setup", {}},
+        {"available list missing", NoAvailable, "Not Found Please Goto Setup", {}},
+        {"clone list missing", NoClones, "Not Found Please Goto Setup", {}},
+        {"a record short of its fields", ShortRecord, "Not Found Please Goto Setup", {}},
+        {"emulator folder gone", GoneFolder, "Not Found Please Goto Setup", {}},
+        {"executable gone", GoneExe, "Not Found Please Goto Setup", {}},
+        {"scanned zip gone", CopySourceGone, "Can't Copy Already Exists", {}},
+        {"per-game file but no option file registered", NoOptionFile,
+         "Not Found Please Goto Setup", {}},
+        {"no rom folder, then no clone list", NoRomDirNoClones, "Not Found Please Goto Setup",
+         {"No Default Rom Dir Will Not Copy Rom"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -324,10 +476,7 @@ TEST(ArcadeLaunch, FailureRoutesAndWhatTheyLeave) {
         registerArcade(in, "Other");
         in.dir.write("scan/pacman.zip", "scanned");
         writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
-        in.dir.write("emus/Other/other.ini", "defaults");
-        in.set(core::kRegistry, "Emu_INI", "Other", in.stored("emus/Other") + "\\other.ini");
-        in.dir.write("cfg/gameini/OtherPac-Man.ini", "per game");
-        in.dir.write("cfg/gameini/Other.bak", "defaults");
+        writeOptionFiles(in, "Other", {"defaults", "defaults"});
         switch (row.setup) {
             case NoFolder: in.set(core::kRegistry, "Emu_Dirs", "Other", ""); break;
             case NoAvailable: std::filesystem::remove(in.dir.native("cfg/multiarc/available.txt")); break;
@@ -341,18 +490,52 @@ TEST(ArcadeLaunch, FailureRoutesAndWhatTheyLeave) {
             case GoneExe: in.set(core::kRegistry, "Emu_Exes", "Other", "quirn-no-such-emulator"); break;
             case CopySourceGone: std::filesystem::remove(in.dir.native("scan/pacman.zip")); break;
             case NoOptionFile: in.set(core::kRegistry, "Emu_INI", "Other", ""); break;
+            case NoRomDirNoClones:
+                in.set(core::kRegistry, "Emu_romdir", "Other", "");
+                std::filesystem::remove(in.dir.native("cfg/multiarc/clones.txt"));
+                break;
         }
         const Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", false});
-        EXPECT_EQ(run.result.route, row.route);
-        EXPECT_EQ(run.result.message, row.message);
-        EXPECT_FALSE(run.result.minimizeMain);
-        EXPECT_FALSE(run.result.pending.deleteTempRom || run.result.pending.restoreOptionFile);
+        EXPECT_FALSE(run.report.started);
+        EXPECT_EQ(run.report.message, row.message);
+        EXPECT_EQ(run.notices, row.notices);
+        EXPECT_FALSE(run.report.minimizeMain);
+        EXPECT_TRUE(run.report.afterGame.empty());
         // The emulator never ran: no temporary copy stays, the option file holds its own.
         EXPECT_FALSE(in.dir.exists("roms/pacman.zip"));
-        EXPECT_EQ(in.dir.read("emus/Other/other.ini"), "defaults");
-        EXPECT_EQ(in.dir.read("cfg/gameini/Other.bak"), "defaults");
-        if (row.setup != CopySourceGone) EXPECT_EQ(in.dir.read("scan/pacman.zip"), "scanned");
+        EXPECT_EQ(in.dir.read(optionFile("Other")), "defaults");
+        EXPECT_EQ(in.dir.read(backupFile("Other")), "defaults");
+        if (row.setup != CopySourceGone) {
+            EXPECT_EQ(in.dir.read("scan/pacman.zip"), "scanned");
+        }
     }
+}
+
+// The run checks the option file it is about to replace against what the launch read: a
+// file that appeared since (the user saved options while a notice was open) is kept, not
+// swapped and later removed, and what the launch staged is taken back.
+TEST(ArcadeLaunch, AnOptionFileThatAppearedAfterTheReadingIsKept) {
+    Install in;
+    registerArcade(in, "Other");
+    in.dir.write("scan/pacman.zip", "scanned");
+    writeLists(in, availableRecord(in, "pacman", "Other", "scan"), "");
+    writeOptionFiles(in, "Other", {std::nullopt, std::nullopt});
+    const launch::ArcadeLaunchRequest request{"Other", "pacman", "Pac-Man", false};
+    const launch::ArcadePlanned planned = launch::planArcadeLaunch(
+        request, launch::readArcadeLaunch(request, in.store, in.catalog), in.paths);
+    ASSERT_TRUE(std::holds_alternative<ArcadeLaunchPlan>(planned));
+    ASSERT_TRUE(std::get<ArcadeLaunchPlan>(planned).swap);
+    EXPECT_FALSE(std::get<ArcadeLaunchPlan>(planned).swap->optionFileExisted);
+
+    in.dir.write(optionFile("Other"), "saved meanwhile");
+    const RecorderLog log(in.dir.native("rec.log"));
+    const launch::LaunchReport report = launch::runArcadeLaunch(planned, in.paths);
+    EXPECT_FALSE(report.started);
+    EXPECT_EQ(report.message, "Not Found Please Goto Setup");
+    EXPECT_TRUE(report.afterGame.empty());
+    EXPECT_EQ(in.dir.read(optionFile("Other")), "saved meanwhile");
+    EXPECT_FALSE(in.dir.exists("roms/pacman.zip"));
+    EXPECT_TRUE(log.staysAbsent(0.2));
 }
 
 TEST(ArcadeLaunch, UnsafeSetNamesTouchNothingOutsideTheirFolders) {
@@ -373,8 +556,8 @@ TEST(ArcadeLaunch, UnsafeSetNamesTouchNothingOutsideTheirFolders) {
                            availableRecord(in, set, "Other", "scan/deep"),
                        asParent ? "clone," + name + "\n" : "");
             const Launched run = runLaunch(in, {"Other", set, "Game", false});
-            EXPECT_EQ(run.result.route, ArcadeRoute::NotFound);
-            EXPECT_EQ(run.result.message, "Not Found Please Goto Setup");
+            EXPECT_FALSE(run.report.started);
+            EXPECT_EQ(run.report.message, "Not Found Please Goto Setup");
             EXPECT_FALSE(in.dir.exists("roms/evil.zip"));
             EXPECT_FALSE(in.dir.exists("roms/default/a/b.zip"));
             EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(in.dir.native("roms")),
@@ -390,17 +573,16 @@ TEST(ArcadeLaunch, DescriptionsCannotReachOptionFilesOutsideGameini) {
     registerArcade(in, "Mame");
     in.dir.write("roms/pacman.zip", "mine");
     writeLists(in, "", "");
-    in.dir.write("emus/Mame/mame.ini", "defaults");
-    in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
+    writeOptionFiles(in, "Mame", {"defaults", std::nullopt});
     // Where "cfg\gameini\" + "Mame" + "/../../evil" + ".ini" would lead without the mapping.
     in.dir.mkdir("cfg/gameini/Mame");
     in.dir.write("cfg/evil.ini", "bait");
 
     for (const std::string desc : {"/../../evil", "\\..\\..\\evil"}) {
         const Launched run = runLaunch(in, {"Mame", "pacman", desc, false});
-        ASSERT_EQ(run.result.route, ArcadeRoute::Started);
-        EXPECT_FALSE(run.result.pending.restoreOptionFile);
-        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "defaults");
+        ASSERT_TRUE(run.report.started) << run.report.startError;
+        EXPECT_FALSE(run.pending(kRestoreOptionFile));
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "defaults");
         EXPECT_EQ(in.dir.read("cfg/evil.ini"), "bait");
     }
 }
@@ -412,37 +594,18 @@ TEST(ArcadeLaunch, AnOlderBackupNeverReplacesTheCurrentOptions) {
     registerArcade(in, "Mame");
     in.dir.write("roms/pacman.zip", "mine");
     writeLists(in, "", "");
-    in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
-    in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
-    in.dir.write("cfg/gameini/Mame.bak", "options of last year");
-    in.dir.write("emus/Mame/mame.ini", "options set since");
+    writeOptionFiles(in, "Mame", {"options set since", "options of last year"});
 
     for (int play = 0; play < 2; ++play) {
         SCOPED_TRACE(play);
         const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
-        ASSERT_EQ(run.result.route, ArcadeRoute::Started) << run.result.startError;
-        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "per game");
-        EXPECT_EQ(in.dir.read("cfg/gameini/Mame.bak"), play == 0 ? "options set since" : "changed again");
-        EXPECT_EQ(launch::restoreOptionFile(run.result.pending).message, "");
-        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), play == 0 ? "options set since" : "changed again");
-        in.dir.write("emus/Mame/mame.ini", "changed again");  // the user changes options between plays
+        ASSERT_TRUE(run.report.started) << run.report.startError;
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "per game");
+        EXPECT_EQ(in.dir.read(backupFile("Mame")), play == 0 ? "options set since" : "changed again");
+        EXPECT_TRUE(run.undo(kRestoreOptionFile));
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), play == 0 ? "options set since" : "changed again");
+        in.dir.write(optionFile("Mame"), "changed again");  // the user changes options between plays
     }
-}
-
-TEST(ArcadeLaunch, WithoutAnOptionFileTheRestoreRemovesThePerGameCopy) {
-    Install in;
-    registerArcade(in, "Mame");
-    in.dir.write("roms/pacman.zip", "mine");
-    writeLists(in, "", "");
-    in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
-    in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
-    in.dir.write("cfg/gameini/Mame.bak", "a stale backup");
-    const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started) << run.result.startError;
-    EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "per game");
-    EXPECT_EQ(launch::restoreOptionFile(run.result.pending).message, "");
-    EXPECT_FALSE(in.dir.exists("emus/Mame/mame.ini"));
-    EXPECT_EQ(in.dir.read("cfg/gameini/Mame.bak"), "a stale backup");
 }
 
 TEST(ArcadeLaunch, LinksUnderGameiniAreRefused) {
@@ -459,17 +622,15 @@ TEST(ArcadeLaunch, LinksUnderGameiniAreRefused) {
         registerArcade(in, "Mame");
         in.dir.write("roms/pacman.zip", "mine");
         writeLists(in, "", "");
-        in.set(core::kRegistry, "Emu_INI", "Mame", in.stored("emus/Mame") + "\\mame.ini");
-        in.dir.write("emus/Mame/mame.ini", "my options");
-        in.dir.write("cfg/gameini/MamePac-Man.ini", "per game");
+        writeOptionFiles(in, "Mame", {"my options", std::nullopt});
         const std::string outside = in.dir.write("outside/file", "someone else's file");
         std::filesystem::remove(in.dir.native(row.link));
         std::filesystem::create_symlink(outside, in.dir.native(row.link));
 
         const Launched run = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
-        EXPECT_EQ(run.result.route, ArcadeRoute::NotFound);
-        EXPECT_EQ(run.result.message, "Not Found Please Goto Setup");
-        EXPECT_EQ(in.dir.read("emus/Mame/mame.ini"), "my options");
+        EXPECT_FALSE(run.report.started);
+        EXPECT_EQ(run.report.message, "Not Found Please Goto Setup");
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "my options");
         EXPECT_EQ(in.dir.read("outside/file"), "someone else's file");
         EXPECT_TRUE(std::filesystem::is_symlink(in.dir.native(row.link)));
     }
@@ -485,8 +646,8 @@ TEST(ArcadeLaunch, SetNamesStartingWithADashNeverReachTheEmulator) {
         writeLists(in, availableRecord(in, "-listxml", "Other", "scan") + availableRecord(in, set, "Other", "scan"),
                    asParent ? "clone,-listxml\n" : "");
         const Launched run = runLaunch(in, {"Other", set, "Game", false});
-        EXPECT_EQ(run.result.route, ArcadeRoute::NotFound);
-        EXPECT_EQ(run.result.message, "Not Found Please Goto Setup");
+        EXPECT_FALSE(run.report.started);
+        EXPECT_EQ(run.report.message, "Not Found Please Goto Setup");
         EXPECT_FALSE(in.dir.exists("roms/-listxml.zip"));
     }
 }
@@ -507,7 +668,7 @@ TEST(ArcadeLaunch, StagingRemovesHalfCopiesOfKilledLaunches) {
                             std::filesystem::directory_iterator()),
               1);
     const Launched run = runLaunch(in, {"Other", "pacman", "Pac-Man", false});
-    ASSERT_EQ(run.result.route, ArcadeRoute::Started);
+    ASSERT_TRUE(run.report.started) << run.report.startError;
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(in.dir.native("roms")))
         left.push_back(e.path().filename().string());
@@ -522,15 +683,17 @@ TEST(ArcadeLaunch, StagingOnAFullDiskSaysSo) {
     const std::string roms = in.dir.native("roms");
     const auto got = testchild::run([&] {
         if (!testchild::mountSmallDisk(roms, 64 * 1024)) return std::string(testchild::kSkip);
-        launchtest::RecordingPrompter prompter;
-        const auto r = launch::launchArcade({"Other", "pacman", "Pac-Man", false}, in.store, in.catalog, prompter);
+        const launch::ArcadeLaunchRequest request{"Other", "pacman", "Pac-Man", false};
+        const auto r = launch::runArcadeLaunch(
+            launch::planArcadeLaunch(request, launch::readArcadeLaunch(request, in.store, in.catalog), in.paths),
+            in.paths);
         std::string entries;
         for (const auto& e : std::filesystem::directory_iterator(roms)) entries += e.path().filename().string() + ";";
-        return std::to_string(r.route == ArcadeRoute::CantCopy) + "|" + r.message + "|" + entries;
+        return std::to_string(r.started) + "|" + r.message + "|" + entries;
     });
     ASSERT_TRUE(got.has_value());
     if (*got == testchild::kSkip) GTEST_SKIP() << "no private memory file system here";
-    EXPECT_EQ(*got, "1|Can't Copy pacman.zip: the disk is full|");
+    EXPECT_EQ(*got, "0|Can't Copy pacman.zip: the disk is full|");
     // The fixed text stays for what it says: a target that is there and cannot be replaced.
     EXPECT_EQ(launch::cantCopyMessage("pacman", platform::fileResult(platform::FileError::NotOrdinary)),
               "Can't Copy Already Exists");

@@ -2,6 +2,7 @@
 // Shared by the launch and setup tests: a temporary install folder with its path map,
 // settings store and catalog; the recorder program installed as an emulator; the record it
 // leaves; a prompter that remembers what it was shown.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -34,7 +35,7 @@ struct Install {
     std::string storedDir(const std::string& rel) const { return stored(rel) + "\\"; }
     void set(const char* file, const std::string& section, const std::string& key,
              const std::string& value) const {
-        store.write(section, key, value, file);
+        EXPECT_TRUE(store.write(section, key, value, file).ok()) << section << "/" << key;
     }
 };
 

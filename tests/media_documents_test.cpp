@@ -91,14 +91,4 @@ TEST(MediaDocuments, NoManualShowsTheMessage) {
     }
 }
 
-TEST(MediaDocuments, OptionsWriteYesOrNo) {
-    Install in;
-    media::saveFaqOption(in.store, true);
-    media::saveReadmeOption(in.store, false);
-    EXPECT_EQ(in.store.read("QUIRN", "FAQ", "", 10, core::kMainIni), "yes");
-    EXPECT_EQ(in.store.read("QUIRN", "Readme", "", 10, core::kMainIni), "no");
-    media::saveFaqOption(in.store, false);
-    EXPECT_EQ(in.store.read("QUIRN", "FAQ", "", 10, core::kMainIni), "no");
-}
-
 }  // namespace

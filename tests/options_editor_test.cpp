@@ -244,10 +244,14 @@ TEST(OptionsEditor, CmdOkReportsWhatTheLaunchersCannotUse) {
     makeReadOnly(in.dir.native("cfg/quirn2.ini"));
     const std::string before = in.read("cfg/quirn2.ini");
     ed.open("CmdEmu", "");
-    ed.commandEdited(" -window");
+    ed.commandEdited(std::string(100, 'y'));
     auto fx = ed.finish();
     EXPECT_TRUE(fx.close);
-    EXPECT_EQ(fx.messages, Names{options::commandSaveFailedMessage()});
+    // The failure goes to the save notice, which names the file and the reason; the editor
+    // adds no message of its own (not even the one about the length).
+    EXPECT_TRUE(fx.messages.empty());
+    EXPECT_EQ(fx.saved.file, core::kRegistry);
+    EXPECT_EQ(fx.saved.result.error, platform::FileError::ReadOnly);
     EXPECT_EQ(in.read("cfg/quirn2.ini"), before);
 }
 

@@ -1,8 +1,10 @@
 // File system services: directory lookup, listings, copy and atomic write.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -270,4 +272,101 @@ TEST(PlatformFs, RemoveAndRename) {
     EXPECT_TRUE(platform::removeFile(t.native("b")));
     EXPECT_FALSE(t.exists("b"));
     EXPECT_FALSE(platform::removeFile(t.native("b")));
+}
+
+TEST(PlatformFs, HasOrdinaryFileTakesLinksToFilesOnly) {
+    struct Row {
+        const char* what;
+        std::function<void(const TempDir&)> add;
+        bool has;
+    } rows[] = {
+        {"a link to a file", [](const TempDir& t) { fs::create_symlink(t.native("elsewhere/f"), t.native("a/l")); }, true},
+        {"a link to a folder", [](const TempDir& t) { fs::create_symlink(t.native("elsewhere"), t.native("a/l")); }, false},
+        {"a dangling link", [](const TempDir& t) { fs::create_symlink(t.native("none"), t.native("a/l")); }, false},
+        {"a FIFO", [](const TempDir& t) { ::mkfifo(t.native("a/p").c_str(), 0644); }, false},
+        {"a hidden link to a file", [](const TempDir& t) { fs::create_symlink(t.native("elsewhere/f"), t.native("a/.l")); }, false},
+    };
+    for (const Row& r : rows) {
+        TempDir t;
+        t.mkdir("a");
+        t.write("elsewhere/f", "x");
+        r.add(t);
+        EXPECT_EQ(platform::hasOrdinaryFile(t.native("a")), r.has) << r.what;
+    }
+    TempDir t;
+    EXPECT_FALSE(platform::hasOrdinaryFile(t.write("file", "x")));  // a file is no folder that holds one
+}
+
+TEST(PlatformFs, PathKindFollowsLinks) {
+    TempDir t;
+    t.write("f", "x");
+    t.write(".hidden", "x");
+    t.mkdir("d");
+    ASSERT_EQ(::mkfifo(t.native("p").c_str(), 0644), 0);
+    fs::create_symlink(t.native("f"), t.native("lf"));
+    fs::create_symlink(t.native("d"), t.native("ld"));
+    fs::create_symlink(t.native("gone"), t.native("dangling"));
+    using K = platform::PathKind;
+    const std::pair<const char*, K> rows[] = {
+        {"f", K::File}, {".hidden", K::File}, {"d", K::Folder}, {"p", K::Other}, {"lf", K::File},
+        {"ld", K::Folder}, {"dangling", K::Missing}, {"missing", K::Missing}, {"f/under", K::Missing},
+    };
+    for (const auto& [name, kind] : rows) EXPECT_EQ(platform::pathKind(t.native(name)), kind) << name;
+    EXPECT_EQ(platform::pathKind(""), K::Missing);
+}
+
+TEST(PlatformFs, FileStampChangesWithTheFile) {
+    TempDir t;
+    const std::string p = t.write("h.dat", "12345");
+    auto first = platform::fileStamp(p);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size, 5u);
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(first->modifiedNs, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    EXPECT_EQ(platform::fileStamp(p), first);  // unchanged file, same stamp
+    // Same size, another time: the stamp differs.
+    const timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec - 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    auto second = platform::fileStamp(p);
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    fs::create_symlink(p, t.native("link"));
+    EXPECT_EQ(platform::fileStamp(t.native("link")), second);
+    ASSERT_EQ(::mkfifo(t.native("p").c_str(), 0644), 0);
+    for (const char* name : {"p", "missing"}) EXPECT_FALSE(platform::fileStamp(t.native(name))) << name;
+    EXPECT_FALSE(platform::fileStamp(t.path()));
+}
+
+TEST(PlatformFs, RealPathResolvesLinks) {
+    TempDir t;
+    const std::string real = t.write("opts/mame.ini", "x");
+    fs::create_symlink(real, t.native("link.ini"));
+    fs::create_directory_symlink(t.native("opts"), t.native("optlink"));
+    const std::string base = platform::realPath(t.path());  // the temp folder may itself lie behind a link
+    EXPECT_EQ(platform::realPath(t.native("link.ini")), base + "/opts/mame.ini");
+    EXPECT_EQ(platform::realPath(t.native("optlink/../opts/./mame.ini")), base + "/opts/mame.ini");
+    EXPECT_EQ(platform::realPath(t.native("missing.ini")), "");
+    EXPECT_EQ(platform::realPath(""), "");
+}
+
+TEST(PlatformFs, AbsolutePathByTextAlone) {
+    struct Row {
+        const char* base;
+        const char* path;
+        const char* want;
+    } rows[] = {
+        {"/w", "inst", "/w/inst"},
+        {"/w", "/abs/x/", "/abs/x"},
+        {"/w/a", "../b", "/w/b"},
+        {"/w", "../../../x", "/x"},
+        {"/w", "./a//b/./c/..", "/w/a/b"},
+        {"/w/", "", "/w"},
+        {"/", "..", "/"},
+        {"/", "/", "/"},
+        {"", "a/..", "."},
+        {"", "../x", "../x"},
+        {"/w", "caf\xe9 d", "/w/caf\xe9 d"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(platform::absolutePath(r.base, r.path), r.want) << r.base << " + " << r.path;
 }

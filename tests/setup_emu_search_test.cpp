@@ -187,8 +187,8 @@ TEST(EmuSearch, RegistryEndsWithTheLastHitOfEachRecord) {
         "\"Stella\",\"stell?\"\n"
         "\"DeSmuME\",\"desmume\"\n"
         "\"Hatari\",\"hatari\"\n");
-    in.store.write("Emu_Dirs", "Hatari", "C:\\old\\", core::kRegistry);
-    in.store.write("Emu_Exes", "Hatari", "hatari", core::kRegistry);
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "Hatari", "C:\\old\\", core::kRegistry).ok());
+    EXPECT_TRUE(in.store.write("Emu_Exes", "Hatari", "hatari", core::kRegistry).ok());
     // Walk order: aaa/ (a folder met before the file), the root's own mame, zzz/ after it.
     in.program("aaa/mame");
     in.program("mame");
@@ -384,21 +384,6 @@ TEST(EmuSearch, StartReadsTheListAndTheDrive) {
     }
 }
 
-TEST(EmuSearch, PseudoFileSystemsAreSkipped) {
-    const char* mountinfo =
-        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "23 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
-        "24 22 0:22 / /srv/my\\040sys rw - sysfs sysfs rw\n"
-        "25 22 0:23 / /home rw - ext4 /dev/sda2 rw\n"
-        "26 22 0:24 / /tmp rw - tmpfs tmpfs rw\n"
-        "27 22 0:25 / /mnt/cg rw master:2 - cgroup2 cgroup2 rw\n"
-        "malformed line\n";
-    auto skip = setup::pseudoFolders(mountinfo);
-    for (const char* p : {"/proc", "/sys", "/dev", "/run", "/srv/my sys", "/mnt/cg"})
-        EXPECT_TRUE(skip.count(p)) << p;
-    for (const char* p : {"/", "/home", "/tmp"}) EXPECT_FALSE(skip.count(p)) << p;
-}
-
 TEST(EmuSearch, SkippedFoldersAreNotEntered) {
     SearchInstall in;
     in.program("proc/mame");
@@ -423,8 +408,8 @@ TEST(EmuSearch, OddFolderNamesAreRegisteredOrLeftWhole) {
     in.list("\"Mame\",\"mame\"\n\"FCEUX\",\"fceux\"\n");
     in.program("caf\xe9 emus/mame");      // a Latin-1 byte and a blank: registered as they are
     in.program("line\nbreak/fceux");      // cannot be a profile value
-    in.store.write("Emu_Dirs", "FCEUX", "C:\\old\\", core::kRegistry);
-    in.store.write("Emu_Exes", "FCEUX", "fceux.old", core::kRegistry);
+    EXPECT_TRUE(in.store.write("Emu_Dirs", "FCEUX", "C:\\old\\", core::kRegistry).ok());
+    EXPECT_TRUE(in.store.write("Emu_Exes", "FCEUX", "fceux.old", core::kRegistry).ok());
     SearchRun run = runSearch(in);
     EXPECT_EQ(run.found, 2u);
     EXPECT_EQ(in.reg("Emu_Dirs", "Mame"), "C:\\caf\xe9 emus\\");

@@ -45,8 +45,8 @@ struct Install {
         register_("Mame");
     }
     void register_(const std::string& emulator) const {
-        store.write("Emu_Dirs", emulator, "C:" + paths.stored(emuFolder).substr(2) + "\\", core::kRegistry);
-        store.write("Emu_Exes", emulator, "fake-emu", core::kRegistry);
+        EXPECT_TRUE(store.write("Emu_Dirs", emulator, "C:" + paths.stored(emuFolder).substr(2) + "\\", core::kRegistry).ok());
+        EXPECT_TRUE(store.write("Emu_Exes", emulator, "fake-emu", core::kRegistry).ok());
     }
     void script(const std::string& emulator, const std::string& body) const {
         dir.write("cfg/gamelistbats/" + emulator + ".bat", "#!/bin/sh\n" + body);

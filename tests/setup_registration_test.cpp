@@ -144,37 +144,43 @@ TEST(RegisterOptionFile, FolderBackslashAndFileName) {
 }
 
 TEST(RegisterFolder, ScreensKeyWritesTheScreensFolderElseTheRomFolder) {
+    struct Row {
+        const char* what;
+        const char* key;
+        std::string folder;  // native
+        bool screens;
+        std::string value;   // what lands where the key says, no backslash added
+    };
     const Install in;
     in.dir.write("roms/a.zip", "x");
     in.dir.write("roms/.hidden", "x");
     in.dir.mkdir("roms/sub");
-
-    // Emulator key: Emu_romdir in the registry, no backslash added.
-    auto r = setup::registerFolder(in.store, in.paths, "Nestopia", in.dir.native("roms"));
-    ASSERT_TRUE(r.written);
-    EXPECT_FALSE(r.screens);
-    EXPECT_EQ(reg(in, "Emu_romdir", "Nestopia"), in.stored("roms"));
-    EXPECT_EQ(in.store.read("QUIRN", "Screens", "<absent>", 100, core::kMainIni), "<absent>");
-    // Whatever the key, both rom file lists show the folder and the console one is enabled.
-    EXPECT_EQ(r.romListFolder, in.dir.native("roms"));
-    EXPECT_EQ(r.romFiles, std::vector<std::string>{"a.zip"});
-    EXPECT_TRUE(r.enableConsoleRomList);
-
-    // The literal key "Screens" is the screens folder, wherever it came from.
-    r = setup::registerFolder(in.store, in.paths, "Screens", in.dir.native("shots"));
-    ASSERT_TRUE(r.written);
-    EXPECT_TRUE(r.screens);
-    EXPECT_EQ(in.store.read("QUIRN", "Screens", "<absent>", 100, core::kMainIni), in.stored("shots"));
-    EXPECT_EQ(reg(in, "Emu_romdir", "Screens"), "<absent>");
-
-    // "screens" in other letters is an emulator name like any other.
-    r = setup::registerFolder(in.store, in.paths, "screens", in.dir.native("roms"));
-    EXPECT_FALSE(r.screens);
-    EXPECT_EQ(reg(in, "Emu_romdir", "screens"), in.stored("roms"));
-
-    // A drive root keeps its one backslash.
-    r = setup::registerFolder(in.store, in.paths, "Root", "/");
-    EXPECT_EQ(reg(in, "Emu_romdir", "Root"), "C:\\");
+    in.dir.mkdir("shots");
+    const Row rows[] = {
+        {"an emulator: its rom folder", "Nestopia", in.dir.native("roms"), false, in.stored("roms")},
+        {"the literal key: the screens folder", "Screens", in.dir.native("shots"), true, in.stored("shots")},
+        {"\"screens\" in other letters is an emulator", "screens", in.dir.native("roms"), false, in.stored("roms")},
+        {"a drive root keeps its one backslash", "Root", "/", false, "C:\\"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Install fresh;
+        const auto r = setup::registerFolder(fresh.store, fresh.paths, row.key, row.folder);
+        ASSERT_TRUE(r.written);
+        EXPECT_TRUE(r.saved.ok());
+        EXPECT_EQ(r.screens, row.screens);
+        EXPECT_EQ(r.value, row.value);
+        const std::string screens = fresh.store.read("QUIRN", "Screens", "<absent>", 100, core::kMainIni);
+        const std::string romdir = reg(fresh, "Emu_romdir", row.key);
+        EXPECT_EQ(screens, row.screens ? row.value : "<absent>");
+        EXPECT_EQ(romdir, row.screens ? "<absent>" : row.value);
+        // Whatever the key, both rom file lists show the folder and the console one is enabled.
+        EXPECT_EQ(r.romListFolder, row.folder);
+        EXPECT_EQ(r.romFiles, platform::listFiles(row.folder));
+        EXPECT_TRUE(r.enableConsoleRomList);
+    }
+    const auto r = setup::registerFolder(in.store, in.paths, "Nestopia", in.dir.native("roms"));
+    EXPECT_EQ(r.romFiles, std::vector<std::string>{"a.zip"});  // ordinary, not hidden, no folders
 }
 
 TEST(RegisterFolder, EmptyKeyWritesNothingButStillRepointsTheLists) {

@@ -1,81 +1,59 @@
 #include "app/install_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-
+#include "platform/folders.h"
 #include "platform/fs.h"
+#include "platform/walk.h"
 
 namespace app {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 std::string absoluteIn(const std::string& base, const std::string& path) {
-    fs::path p(path);
-    if (p.is_relative()) p = fs::path(base) / p;
-    std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+    return platform::absolutePath(base, path);
 }
 
+// A folder that cannot be listed counts as empty: seeding it then fails and says why.
 bool emptyFolder(const std::string& dir) {
-    std::error_code ec;
-    return fs::is_directory(dir, ec) && fs::directory_iterator(dir, ec) == fs::directory_iterator();
+    bool empty = true;
+    platform::listFolder(dir, [&](std::string_view, platform::PathKind) { empty = false; });
+    return empty && platform::isDirectory(dir);
 }
 
-// Every copied file and folder writable (and folders searchable) by the user: the shipped
-// data may be installed read-only.
-void makeWritable(const fs::path& root) {
-    std::error_code ec;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        const bool dir = it->is_directory(ec);
-        fs::permissions(it->path(), dir ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, ec);
+// A new install folder: the shipped data copied into a folder made beside `target`, which is
+// renamed into place once complete, so that a start cut short never leaves half an install.
+bool seedNew(const std::string& shipped, const std::string& target, std::string& error) {
+    const std::string parent = platform::dirName(target);
+    platform::makeFolders(parent);
+    const std::string tmp = platform::makePrivateFolder(parent, platform::baseName(target) + ".new-");
+    if (tmp.empty()) {
+        error = "cannot create " + target;
+        return false;
     }
+    platform::FileResult r = platform::copyTree(shipped, tmp);
+    if (r) r = platform::renameFolder(tmp, target);
+    if (!r) {
+        platform::removeTree(tmp);
+        // Another start may have made it meanwhile.
+        if (holdsInstall(target)) return true;
+        error = "cannot create " + target + ": " + r.reason;
+        return false;
+    }
+    return true;
 }
 
 // Copies the shipped data to `target`: a new folder is made beside it and renamed into
 // place; an existing folder gets the files it lacks.
 bool seed(const std::string& shipped, const std::string& target, std::string& error) {
-    std::error_code ec;
     if (shipped.empty()) {
         error = "the shipped demo install folder was not found";
         return false;
     }
-    const auto opts = fs::copy_options::recursive | fs::copy_options::skip_existing;
-    if (!fs::exists(fs::symlink_status(target, ec))) {
-        const fs::path parent = fs::path(target).parent_path();
-        fs::create_directories(parent, ec);
-        std::string tmpl = (parent / (fs::path(target).filename().string() + ".new-XXXXXX")).string();
-        if (!::mkdtemp(tmpl.data())) {
-            error = "cannot create " + target;
-            return false;
-        }
-        fs::copy(shipped, tmpl, opts, ec);
-        if (!ec) makeWritable(tmpl);
-        if (!ec) fs::rename(tmpl, target, ec);
-        if (ec) {
-            std::error_code ignore;
-            fs::remove_all(tmpl, ignore);
-            // Another start may have made it meanwhile.
-            if (holdsInstall(target)) return true;
-            error = "cannot create " + target + ": " + ec.message();
-            return false;
-        }
-        return true;
-    }
-    fs::copy(shipped, target, opts, ec);
-    if (ec) {
-        error = "cannot copy the demo install folder into " + target + ": " + ec.message();
+    if (!platform::pathExists(target)) return seedNew(shipped, target, error);
+    platform::FileResult r = platform::copyTree(shipped, target);
+    if (!r) {
+        error = "cannot copy the demo install folder into " + target + ": " + r.reason;
         return false;
     }
-    makeWritable(target);
     return true;
 }
 
@@ -96,9 +74,8 @@ InstallDirChoice named(const std::string& dir, InstallSource source, const std::
         c.ok = true;
         return c;
     }
-    std::error_code ec;
-    const bool exists = fs::exists(fs::symlink_status(dir, ec));
-    if (exists && !fs::is_directory(dir, ec)) {
+    const bool exists = platform::pathExists(dir);
+    if (exists && !platform::isDirectory(dir)) {
         c.message = "The install folder " + dir + " named by " + sourceName(source) + " is not a folder.";
         return c;
     }

@@ -20,7 +20,7 @@ void Session::take(const core::Outcome& outcome, core::Page here) {
 }
 
 void Session::tellSave(const core::Saved& saved) {
-    const std::string told = notices_.note(saved.storedFile, saved.result, saved.list);
+    const std::string told = notices_.note(saved);
     if (!told.empty()) prompter_->inform(told);
 }
 

@@ -24,7 +24,7 @@ SkinChoice chooseSkin(const SkinChooser& chooser, const core::SettingsStore& sto
     if (!chooser.picked || *chooser.picked >= chooser.names.size()) return choice;
     choice.chosen = true;
     choice.value = skinValueFor(chooser.names[*chooser.picked]);
-    store.write("QUIRN", "Skin", choice.value, core::kMainIni);
+    choice.saved = store.write(core::settings::kSkin, choice.value);
     choice.plan = skinPlan(choice.value, store.paths());
     return choice;
 }

@@ -39,8 +39,11 @@ struct SkinChoice {
     bool chosen = false;   // false: no row picked; nothing is written and the chooser stays
     std::string value;     // stored `Skin` and the new Label47: "None" or "skins\name\"
     SkinPlan plan;         // what `skin` then loads into the nine backgrounds
+    // Whether `Skin` was saved. The skin is applied for this session either way; a failure
+    // goes to the save notice, since the next start will not show it.
+    core::Saved saved;
 };
-// Writes `Skin` in section QUIRN of the main settings file and gives the plan to apply.
+// Writes `Skin` (core::settings::kSkin) and gives the plan to apply.
 SkinChoice chooseSkin(const SkinChooser& chooser, const core::SettingsStore& store);
 
 }  // namespace app

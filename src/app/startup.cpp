@@ -68,12 +68,13 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
     // Temp files that writers killed mid-write left in the folders the launcher writes.
     for (const char* dir : {"cfg", "cfg\\multiarc", "cfg\\gameini"})
         platform::removeStaleTemps(store.paths().native(dir));
-    store.write(keys::kQuirn, keys::kDefaultDir, installFolderValue(store.paths()), core::kMainIni);
-    s.screens = store.read(keys::kQuirn, keys::kScreens, "screens", 50, core::kMainIni);
-    s.history = store.read(keys::kQuirn, keys::kHistory, "none", 10, core::kMainIni) == "yes";
-    s.faq = store.read(keys::kQuirn, keys::kFaq, "none", 10, core::kMainIni) == "yes";
-    s.readme = store.read(keys::kQuirn, keys::kReadme, "none", 10, core::kMainIni) == "yes";
-    s.skin = store.read(keys::kQuirn, keys::kSkin, "None", 50, core::kMainIni);
+    namespace settings = core::settings;
+    r.saved = store.write(settings::kDefaultDir, installFolderValue(store.paths()));
+    s.screens = store.read(settings::kScreensAtStart);
+    s.history = store.read(settings::kHistory);
+    s.faq = store.read(settings::kFaq);
+    s.readme = store.read(settings::kReadme);
+    s.skin = store.read(settings::kSkinAtStart);
     r.ok = true;
     return r;
 }

@@ -32,10 +32,13 @@ struct StartupResult {
     std::string missingFile;  // the catalog list that could not be read
     std::string message;      // what to tell the user before the program ends
     StartupState state;
+    // The install folder recorded as DefaultDir. The start goes on when it fails (the
+    // launchers then read an older value or their default); the window tells the user once.
+    core::Saved saved;
 };
 
 // Reads the lists in the start-up order, counts the emulators, writes `DefaultDir`
-// (the install folder in stored form) and reads the options. A catalog list that cannot be
+// (the install folder in stored form; `saved` says whether it was) and reads the options. A catalog list that cannot be
 // read stops the start: the result names it and nothing is written.
 StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catalog& catalog);
 

@@ -46,11 +46,11 @@ void ArcadeTab::emulatorStep(TabEffects& fx, bool readmeOn) {
     core::Catalog catalog(*paths_);
     bool failed = false;
 
-    state_.optionsMode = store.read(keys::kEmuCon, emulator, "none", 50, core::kMainIni);
+    state_.optionsMode = store.read(core::settings::kModeForChoice, emulator);
     state_.configEnabled = state_.optionsMode != "none";
 
-    const std::string folder = store.read(keys::kEmuDirs, emulator, "", 50, core::kRegistry);
-    const std::string exe = store.read(keys::kEmuExes, emulator, "", 50, core::kRegistry);
+    const std::string folder = store.read(core::settings::kEmuDirsForList, emulator);
+    const std::string exe = store.read(core::settings::kEmuExesForList, emulator);
     state_.exeText = folder;
 
     if (readmeOn && !folder.empty()) {

@@ -1,9 +1,7 @@
 #include "arcade/history.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -79,29 +77,21 @@ bool forEachLine(const std::string& path, std::uint64_t offset, std::size_t chun
 }
 
 bool statKey(const std::string& path, std::uint64_t& size, std::int64_t& mtime) {
-    std::error_code ec;
-    auto sz = std::filesystem::file_size(path, ec);
-    if (ec) return false;
-    auto t = std::filesystem::last_write_time(path, ec);
-    if (ec) return false;
-    size = sz;
-    mtime = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    auto stamp = platform::fileStamp(path);
+    if (!stamp) return false;
+    size = stamp->size;
+    mtime = stamp->modifiedNs;
     return true;
 }
 
-const std::array<std::pair<const char*, const char*>, 4> kFactFiles = {{
-    {"Category", "cfg\\cat"},
-    {"Rating", "cfg\\rat"},
-    {"VerAdded", "cfg\\ver"},
-    {"Drv", "cfg\\drv"},
-}};
-
-std::string readFact(const core::SettingsStore& store, const char* section, const char* stem,
+// A file that does not know the game gives the default, "unknown", and so does a file that
+// says so: either way the next file is asked.
+std::string readFact(const core::SettingsStore& store, const core::settings::FactReaders& files,
                      const std::string& romSet) {
     std::string value = kUnknown;
-    for (int i = 1; i <= 4 && value == kUnknown; ++i) {
-        std::string file = std::string(stem) + (i == 1 ? "" : std::to_string(i)) + ".ini";
-        value = store.read(section, romSet, kUnknown, 50, file);
+    for (const core::TableReader& file : files) {
+        value = store.read(file, romSet);
+        if (value != kUnknown) break;
     }
     return value;
 }
@@ -109,10 +99,12 @@ std::string readFact(const core::SettingsStore& store, const char* section, cons
 }  // namespace
 
 Facts readFacts(const core::SettingsStore& store, const std::string& romSet) {
+    namespace settings = core::settings;
     Facts f;
-    std::string* out[4] = {&f.category, &f.rating, &f.version, &f.driver};
-    for (std::size_t i = 0; i < kFactFiles.size(); ++i)
-        *out[i] = readFact(store, kFactFiles[i].first, kFactFiles[i].second, romSet);
+    f.category = readFact(store, settings::kCategoryFacts, romSet);
+    f.rating = readFact(store, settings::kRatingFacts, romSet);
+    f.version = readFact(store, settings::kVersionFacts, romSet);
+    f.driver = readFact(store, settings::kDriverFacts, romSet);
     return f;
 }
 
@@ -232,8 +224,8 @@ HistoryView historyView(const core::SettingsStore& store, const std::string& rom
     return v;
 }
 
-platform::FileResult saveHistoryOption(const core::SettingsStore& store, bool ticked) {
-    return store.write("QUIRN", "History", ticked ? "yes" : "no", core::kMainIni);
+core::Saved saveHistoryOption(const core::SettingsStore& store, bool ticked) {
+    return store.write(core::settings::kHistory, ticked);
 }
 
 }  // namespace arcade

@@ -14,7 +14,7 @@ namespace arcade {
 
 inline constexpr const char* kHistoryFile = "history.dat";
 inline constexpr const char* kNoData = "No Data";
-inline constexpr const char* kUnknown = "unknown";
+inline constexpr const char* kUnknown = core::settings::kUnknownFact;
 
 struct Facts {
     std::string category;  // Label3 ("Game Type:")
@@ -90,6 +90,6 @@ HistoryView historyView(const core::SettingsStore& store, const std::string& rom
                         const std::string& parent, HistoryIndex* index);
 
 // The "History Box" check box: writes "yes" or "no" under `History`; says whether it was saved.
-platform::FileResult saveHistoryOption(const core::SettingsStore& store, bool ticked);
+[[nodiscard]] core::Saved saveHistoryOption(const core::SettingsStore& store, bool ticked);
 
 }  // namespace arcade

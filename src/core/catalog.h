@@ -47,7 +47,7 @@ public:
     explicit ListWriter(const std::string& nativeFile) : file_(nativeFile) {}
     bool add(const Record& fields) { return file_.append(formatRecord(fields)); }
     const platform::FileResult& status() const { return file_.status(); }
-    platform::FileResult commit() { return file_.commit(); }
+    [[nodiscard]] platform::FileResult commit() { return file_.commit(); }
     void discard() { file_.discard(); }
 
 private:
@@ -68,7 +68,7 @@ public:
     // replaced as a whole (old contents + the record, renamed into place), so a failure leaves
     // it as it was; a list that is a link is not written. Each call rewrites the list: to
     // build a list record by record, use ListWriter.
-    platform::FileResult append(const std::string& storedFile, const Record& fields) const;
+    [[nodiscard]] platform::FileResult append(const std::string& storedFile, const Record& fields) const;
 
     static std::optional<std::vector<Record>> readNative(const std::string& nativeFile,
                                                          std::size_t fields,
@@ -76,7 +76,8 @@ public:
     static bool forEachNative(const std::string& nativeFile, std::size_t fields,
                               const std::function<void(const Record&)>& fn,
                               CatalogInfo* info = nullptr);
-    static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields);
+    [[nodiscard]] static platform::FileResult appendNative(const std::string& nativeFile,
+                                                           const Record& fields);
 
     const platform::PathMap& paths() const { return *paths_; }
 

@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings_store.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace launch { class EmulatorWatch; }
 
@@ -104,33 +106,35 @@ struct Document {
     bool operator==(const Document&) const = default;
 };
 
-// A file the operation saved (or failed to): failures are told once per file and reason.
-struct Saved {
-    std::string storedFile;  // as the user knows it: "cfg\quirn.ini"
-    platform::FileResult result;
-    bool list = false;       // a list rather than a settings file, for the words of the message
-};
-
-// One file step to undo after the started game, behind its question.
+// A file change of a launch that is taken back: after the game, once the user has answered
+// `question`; at once and without a question when the launch fails after making it.
 struct UndoStep {
     enum class Kind : std::uint8_t {
-        Remove,   // remove `path`
-        CopyBack, // copy `from` back over `path` (refused when `from` is a link)
+        DeleteTempRom,      // remove `file`, the rom set copied in for this play
+        RestoreOptionFile,  // copy `backup` back over `file`; without a backup, remove `file`
     };
-    std::string question;  // asked (an OK box) before the step
-    Kind kind = Kind::Remove;
-    std::string path;      // native
-    std::string from;      // native, for CopyBack
+    Kind kind = Kind::DeleteTempRom;
+    std::string question;  // the OK box before it, after the game
+    std::string file;      // native
+    std::string backup;    // native; RestoreOptionFile only
     bool operator==(const UndoStep&) const = default;
 };
 
-// A program that was started.
+// A program a launcher started.
 struct Started {
-    std::string commandLine;         // as built from the stored values (shown, recorded)
-    std::vector<std::string> argv;   // what the program got
-    std::string workingDir;          // native
-    long pid = 0;
-    std::shared_ptr<launch::EmulatorWatch> watch;  // its early end, when watched
+    // The command line as the launcher builds it from the stored values.
+    std::string commandLine;
+    // What the process is started with: argv[0] the program as registered (resolved against
+    // workingDir), then its arguments, each one whole: folder paths in native form, the
+    // command options split as a command line splits them. No text is quoted and split again.
+    std::vector<std::string> argv;
+    std::string workingDir;  // native emulator folder
+    // Recorded, not imposed: another X11 program's window state cannot be set from here.
+    platform::WindowState windowState = platform::WindowState::Normal;
+    // After a start: the emulator's watch (its log and an early failed end). The window keeps
+    // it until it is finished; dropping it leaves the emulator running.
+    std::shared_ptr<launch::EmulatorWatch> watch;
+    bool operator==(const Started&) const = default;
 };
 
 struct Outcome {
@@ -166,8 +170,8 @@ struct Outcome {
         return *this;
     }
     Outcome& tell(std::string message) { messages.push_back(std::move(message)); return *this; }
-    Outcome& saved(std::string storedFile, platform::FileResult r, bool list = false) {
-        saves.push_back({std::move(storedFile), std::move(r), list});
+    Outcome& saved(Saved s) {
+        saves.push_back(std::move(s));
         return *this;
     }
     Outcome& merge(Outcome other);

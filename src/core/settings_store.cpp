@@ -209,6 +209,36 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::readSection(cons
     return readSectionNative(section, paths_->native(file));
 }
 
+std::string SettingsStore::read(const KeyReader& r) const {
+    return read(r.where.section, r.where.key, r.def, r.size, r.where.file);
+}
+
+std::string SettingsStore::read(const TableReader& r, const std::string& name) const {
+    return readCounted(r, name).text;
+}
+
+ReadResult SettingsStore::readCounted(const TableReader& r, const std::string& name) const {
+    return readCounted(r.where.section, name, r.def, r.size, r.where.file);
+}
+
+bool SettingsStore::read(const Flag& flag) const { return read(flag.reader) == kFlagOn; }
+
+std::vector<std::pair<std::string, std::string>> SettingsStore::readSection(const Table& table) const {
+    return readSection(table.section, table.file);
+}
+
+Saved SettingsStore::write(const Key& key, const std::string& value) const {
+    return Saved{key.file, write(key.section, key.key, value, key.file)};
+}
+
+Saved SettingsStore::write(const Table& table, const std::string& name, const std::string& value) const {
+    return Saved{table.file, write(table.section, name, value, table.file)};
+}
+
+Saved SettingsStore::write(const Flag& flag, bool on) const {
+    return write(flag.reader.where, on ? kFlagOn : kFlagOff);
+}
+
 std::string saveFailureMessage(const std::string& storedFile, const platform::FileResult& why,
                                bool list) {
     return std::string(list ? "The list" : "The setting") + " could not be saved in \"" + storedFile +
@@ -229,8 +259,13 @@ std::string SaveNotices::note(const std::string& storedFile, const platform::Fil
 }
 
 platform::DriveTable loadDriveTable(const std::string& installDir) {
+    // The drive table is what turns stored paths into native ones, so its own file is found
+    // without it: relative to the install folder, backslashes as folder separators.
+    std::string file = settings::kDrives.file;
+    std::replace(file.begin(), file.end(), '\\', '/');
     std::vector<platform::Drive> drives;
-    for (auto& [k, v] : SettingsStore::readSectionNative("Drives", platform::joinPath(installDir, "cfg/quirn.ini")))
+    for (auto& [k, v] : SettingsStore::readSectionNative(settings::kDrives.section,
+                                                         platform::joinPath(installDir, file)))
         if (k.size() == 1) drives.push_back({k[0], v});
     return platform::DriveTable(std::move(drives));
 }

@@ -3,21 +3,34 @@
 // caller rely on: a read names a size and keeps at most size - 1 characters before the
 // blanks around the value are stripped; section and key names match without regard to
 // letter case; a write changes one line in place and keeps every other byte.
+//
+// The launcher's own settings are read and written through their declarations in
+// core/settings.h. The plain (section, key, file) operations remain for files whose sections
+// and keys are data rather than declarations: an emulator's own option file and the per-game
+// copies the options editor writes.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 
 namespace core {
 
-inline constexpr const char* kMainIni = "cfg\\quirn.ini";
-inline constexpr const char* kRegistry = "cfg\\quirn2.ini";
-
 struct ReadResult {
     std::string text;
     int count = 0;  // characters kept after the cut, before the strip
+};
+
+// The outcome of one settings write: the file it went to (stored form, as the save notice
+// names it) and whether the value was saved, and if not why. A result that is dropped is a
+// failure nobody is told about, so the compiler refuses to let it go unlooked at.
+struct [[nodiscard]] Saved {
+    std::string file;
+    platform::FileResult result;
+    bool list = false;  // a list rather than a settings file, for the words of the notice
+    bool ok() const { return result.ok(); }
 };
 
 class SettingsStore {
@@ -25,6 +38,17 @@ public:
     // Files are stored paths (relative ones resolve against the install folder).
     explicit SettingsStore(const platform::PathMap& paths) : paths_(&paths) {}
 
+    // Declared settings. A Table's key is the name given (an emulator name, a rom set name).
+    std::string read(const KeyReader& reader) const;
+    std::string read(const TableReader& reader, const std::string& name) const;
+    ReadResult readCounted(const TableReader& reader, const std::string& name) const;
+    bool read(const Flag& flag) const;
+    std::vector<std::pair<std::string, std::string>> readSection(const Table& table) const;
+    [[nodiscard]] Saved write(const Key& key, const std::string& value) const;
+    [[nodiscard]] Saved write(const Table& table, const std::string& name, const std::string& value) const;
+    [[nodiscard]] Saved write(const Flag& flag, bool on) const;
+
+    // Plain profile operations on any file (stored path).
     ReadResult readCounted(const std::string& section, const std::string& key,
                            const std::string& def, int size, const std::string& file) const;
     std::string read(const std::string& section, const std::string& key, const std::string& def,
@@ -34,8 +58,8 @@ public:
     // Nothing happens when the file cannot be created or written, when it is read-only, or
     // when a name or the value holds a line break or NUL (it would add lines to the file).
     // The result says whether the value was saved, and if not why, in plain words.
-    platform::FileResult write(const std::string& section, const std::string& key,
-                               const std::string& value, const std::string& file) const;
+    [[nodiscard]] platform::FileResult write(const std::string& section, const std::string& key,
+                                             const std::string& value, const std::string& file) const;
 
     // Every key line of the first matching section, in file order (values stripped).
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section,
@@ -46,8 +70,10 @@ public:
     // The same operations on native paths.
     static ReadResult readNative(const std::string& section, const std::string& key,
                                  const std::string& def, int size, const std::string& nativeFile);
-    static platform::FileResult writeNative(const std::string& section, const std::string& key,
-                                            const std::string& value, const std::string& nativeFile);
+    [[nodiscard]] static platform::FileResult writeNative(const std::string& section,
+                                                          const std::string& key,
+                                                          const std::string& value,
+                                                          const std::string& nativeFile);
     static std::vector<std::pair<std::string, std::string>> readSectionNative(
         const std::string& section, const std::string& nativeFile);
 
@@ -68,13 +94,14 @@ public:
     // The message to show now, or "" when this failure of this file was told already.
     std::string note(const std::string& storedFile, const platform::FileResult& result,
                      bool list = false);
+    std::string note(const Saved& saved) { return note(saved.file, saved.result, saved.list); }
 
 private:
     std::vector<std::pair<std::string, platform::FileError>> told_;
 };
 
-// The drive table of section `Drives` of cfg/quirn.ini under `installDir` (key = letter,
-// value = native folder). Without the section: C = "/".
+// The drive table (settings::kDrives) of the main settings file under `installDir`
+// (key = letter, value = native folder). Without the section: C = "/".
 platform::DriveTable loadDriveTable(const std::string& installDir);
 
 }  // namespace core

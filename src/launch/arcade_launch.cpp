@@ -1,18 +1,21 @@
 #include "launch/arcade_launch.h"
 
-#include <optional>
-#include <vector>
+#include "core/settings.h"
 
+#include <initializer_list>
+
+#include "core/keys.h"
 #include "launch/gameini.h"
 #include "launch/names.h"
+#include "launch/watch.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace launch {
 
 namespace {
 
-constexpr const char* kAvailable = "cfg\\multiarc\\available.txt";
-constexpr const char* kClones = "cfg\\multiarc\\clones.txt";
+// Settings of the arcade launch are read with this size: at most 99 characters each.
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names) {
@@ -21,13 +24,14 @@ bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     return false;
 }
 
-// The whole list, or nothing when it cannot be read or a line of it is short of fields.
-std::optional<std::vector<core::Record>> readList(const core::Catalog& catalog,
-                                                  const char* file, std::size_t fields) {
-    core::CatalogInfo info;
-    auto records = catalog.read(file, fields, &info);
-    if (!records || !info.complete) return std::nullopt;
-    return records;
+// With "Available", these emulators find the roms in the scanned folders themselves.
+bool findsScannedRoms(const std::string& emulator) {
+    return isOneOf(emulator, {"Mame", "Kem", "CPS2Mame", "MameCps"});
+}
+
+// These emulators never take a folder before the rom set name.
+bool takesNoRomFolder(const std::string& emulator) {
+    return isOneOf(emulator, {"Mame32", "MameCPS32", "StretchMame32"});
 }
 
 std::string mapSwitch(const std::string& gameSwitch) {
@@ -44,6 +48,229 @@ std::string nativeFolderWithSlash(const platform::PathMap& paths, const std::str
     return native;
 }
 
+std::string nativeOrEmpty(const platform::PathMap& paths, const std::string& stored) {
+    return stored.empty() ? std::string() : paths.native(stored);
+}
+
+// R/G.zip in native form; empty when R is empty or on no known drive.
+std::string stagedZipPath(const platform::PathMap& paths, const std::string& romDir,
+                          const std::string& set) {
+    const std::string nativeRomDir = nativeOrEmpty(paths, romDir);
+    return nativeRomDir.empty() ? std::string() : platform::joinPath(nativeRomDir, set + ".zip");
+}
+
+// The process's arguments: the switch's words, the game (the prefix in native form and the
+// set name, one argument whatever they hold), the words of the command options. A switch
+// text that does not end in a blank runs straight into the game ("-rompath=" + "pacman"),
+// so the game joins its last word, as one command-line text would read.
+std::vector<std::string> commandArgv(const std::string& program, const std::string& switchText,
+                                     const std::string& game, const std::string& options) {
+    std::vector<std::string> argv{program};
+    std::vector<std::string> words = platform::tokenizeArguments(switchText);
+    const bool joined = !words.empty() && switchText.back() != ' ' && switchText.back() != '\t';
+    if (joined) words.back() += game;
+    argv.insert(argv.end(), words.begin(), words.end());
+    if (!joined && !game.empty()) argv.push_back(game);
+    for (std::string& word : platform::tokenizeArguments(options)) argv.push_back(std::move(word));
+    return argv;
+}
+
+UndoStep deleteTempRomStep(const RomStaging& staging) {
+    return {UndoStep::Kind::DeleteTempRom, kDeleteTempRomQuestion, staging.to, ""};
+}
+
+UndoStep restoreOptionFileStep(const OptionFileSwap& swap) {
+    return {UndoStep::Kind::RestoreOptionFile, kRestoreDefaultsQuestion, swap.optionFile,
+            swap.optionFileExisted ? swap.backup : std::string()};
+}
+
+void readLists(const std::string& set, const core::Catalog& catalog, ArcadeLaunchValues& v) {
+    // A clone is staged by its parent's zip (the last record wins).
+    v.stagedSet = set;
+    core::CatalogInfo info;
+    v.cloneListRead = catalog.forEach(
+        keys::kCloneList, 2,
+        [&](const core::Record& rec) {
+            if (rec[0] == set) v.stagedSet = rec[1];
+        },
+        &info);
+    v.cloneListRead = v.cloneListRead && info.complete;
+
+    // One pass over the available list gives both the set's scanned folder (the last record
+    // wins) and the folder the staging copies from (the first record of the staged set).
+    v.availableListRead = catalog.forEach(
+        keys::kAvailableList, 4,
+        [&](const core::Record& rec) {
+            if (rec[0] == set) v.setFolder = rec[3];
+            if (rec[0] == v.stagedSet && !v.stagedSetFolder) v.stagedSetFolder = rec[3];
+        },
+        &info);
+    v.availableListRead = v.availableListRead && info.complete;
+}
+
+void readFileFacts(const ArcadeLaunchRequest& request, const platform::PathMap& paths,
+                   ArcadeLaunchValues& v) {
+    // An unsafe staged set name is never looked up: the plan refuses it.
+    const std::string zip = stagedZipPath(paths, v.romDir, v.stagedSet);
+    if (!zip.empty() && isSafeSetName(v.stagedSet)) {
+        const std::string folder = platform::joinPath(paths.native(v.romDir), v.stagedSet);
+        v.stagedSetInRomDir = platform::lookupFile(zip) || platform::hasOrdinaryFile(folder);
+    }
+    const std::string perGame = paths.native(gameIniFile(request.emulator, request.listEntry));
+    v.perGameFileExists = !perGame.empty() && platform::lookupFile(perGame).has_value();
+    const std::string optionFile = nativeOrEmpty(paths, v.optionFile);
+    v.optionFileExists = !optionFile.empty() && platform::isOrdinaryFile(optionFile);
+}
+
+// The working values of one launch while its plan is made, step by step.
+class Planner {
+public:
+    Planner(const ArcadeLaunchRequest& request, const ArcadeLaunchValues& values,
+            const platform::PathMap& paths)
+        : request_(request), values_(values), paths_(paths) {
+        plan_.emulator = request.emulator;
+        plan_.labels.folder = values.emulatorFolder;
+        plan_.labels.executable = values.executable;
+        plan_.labels.installDir = values.installDir;
+        plan_.labels.options = values.options;
+        plan_.labels.gameSwitch = values.gameSwitch;
+    }
+
+    ArcadePlanned plan();
+
+private:
+    ArcadeLaunchFailure fail(std::string message, std::string why = {}) const;
+    bool planRomFolder();
+    std::optional<ArcadeLaunchFailure> planStaging();
+    std::optional<ArcadeLaunchFailure> planSwap();
+    ArcadePlanned planStart();
+
+    const ArcadeLaunchRequest& request_;
+    const ArcadeLaunchValues& values_;
+    const platform::PathMap& paths_;
+    ArcadeLaunchPlan plan_;
+    bool copyNeeded_ = true;  // rom staging may copy
+    std::string prefix_;      // P: the scanned folder put before the set name, stored form
+};
+
+ArcadeLaunchFailure Planner::fail(std::string message, std::string why) const {
+    ArcadeLaunchFailure f;
+    f.notices = plan_.notices;
+    f.report.message = std::move(message);
+    f.report.startError = std::move(why);
+    f.report.labels = plan_.labels;
+    f.report.process.commandLine = plan_.commandLine;
+    f.report.process.argv = plan_.argv;
+    f.report.process.workingDir = plan_.workingDir;
+    f.report.process.windowState = plan_.windowState;
+    return f;
+}
+
+ArcadePlanned Planner::plan() {
+    const std::string& emulator = request_.emulator;
+    if (values_.emulatorFolder.empty()) return fail(kEmuNotFound);
+    // The rom set name names files in the emulator's rom folder; one that could reach
+    // outside it ends the launch before anything is touched.
+    if (!isSafeSetName(request_.romSet)) return fail(kNotFound);
+    if (!planRomFolder()) return fail(kNotFound);
+    if (!values_.cloneListRead || !isSafeSetName(values_.stagedSet)) return fail(kNotFound);
+    if (!values_.availableListRead) return fail(kNotFound);
+    if (auto failed = planStaging()) return *failed;
+    if (copyNeeded_ || emulator == "Nebula") prefix_.clear();
+    if (auto failed = planSwap()) return *failed;
+    if (takesNoRomFolder(emulator)) prefix_.clear();
+    return planStart();
+}
+
+// With "Available", the folder where the scan found the game; then the default rom folder.
+// False when the available list is needed and could not be read.
+bool Planner::planRomFolder() {
+    if (request_.available) {
+        if (findsScannedRoms(request_.emulator)) copyNeeded_ = false;
+        if (!values_.availableListRead) return false;
+        if (values_.setFolder) prefix_ = *values_.setFolder;
+    }
+    plan_.labels.romDir = values_.romDir;
+    if (copyNeeded_ && values_.romDir.empty()) {
+        plan_.notices.push_back(kNoDefaultRomDir);
+        copyNeeded_ = false;
+    }
+    return true;
+}
+
+// The staged set's zip is copied from the first folder the scan found it in, unless the
+// rom folder has the set already or staging is off.
+std::optional<ArcadeLaunchFailure> Planner::planStaging() {
+    if (!values_.stagedSetFolder) return std::nullopt;
+    if (values_.stagedSetInRomDir) copyNeeded_ = false;
+    if (!copyNeeded_) return std::nullopt;
+    const std::string& set = values_.stagedSet;
+    RomStaging staging{set, paths_.native(*values_.stagedSetFolder + set + ".zip"),
+                       stagedZipPath(paths_, values_.romDir, set)};
+    if (staging.from.empty() || staging.to.empty()) return fail(kCantCopy);
+    plan_.afterGame.push_back(deleteTempRomStep(staging));
+    plan_.staging = std::move(staging);
+    return std::nullopt;
+}
+
+// The per-game option file replaces the emulator's own for this play.
+std::optional<ArcadeLaunchFailure> Planner::planSwap() {
+    if (!values_.perGameFileExists) return std::nullopt;
+    OptionFileSwap swap;
+    swap.perGameFile = paths_.native(gameIniFile(request_.emulator, request_.listEntry));
+    swap.optionFile = nativeOrEmpty(paths_, values_.optionFile);
+    swap.backup = paths_.native(gameIniBackup(request_.emulator));
+    swap.optionFileExisted = values_.optionFileExists;
+    if (swap.optionFile.empty() || swap.backup.empty()) return fail(kNotFound);
+    plan_.afterGame.push_back(restoreOptionFileStep(swap));
+    plan_.swap = std::move(swap);
+    return std::nullopt;
+}
+
+ArcadePlanned Planner::planStart() {
+    const std::string switchText = mapSwitch(values_.gameSwitch);
+    const std::string nativePrefix =
+        prefix_.empty() ? std::string() : nativeFolderWithSlash(paths_, prefix_);
+    plan_.commandLine = values_.executable + switchText + prefix_ + request_.romSet + " " +
+                        values_.options;
+    plan_.argv = commandArgv(values_.executable, switchText, nativePrefix + request_.romSet,
+                             values_.options);
+    plan_.workingDir = workingFolder(paths_, values_.emulatorFolder);
+    if (!prefix_.empty() && nativePrefix.empty())
+        return fail(kNotFound, "the rom folder lies on no known drive");
+    if (plan_.workingDir.empty()) return fail(kNotFound, "the emulator folder lies on no known drive");
+    return plan_;
+}
+
+// Copies the per-game option file over the emulator's, the backup taken right before.
+bool swapOptionFile(const OptionFileSwap& swap) {
+    // The files under cfg\gameini are read and replaced by name: a link there would bring
+    // in, or overwrite, a file from anywhere.
+    if (platform::isLink(swap.perGameFile) || platform::isLink(swap.backup)) return false;
+    platform::removeStaleTemps(platform::dirName(swap.optionFile));
+    platform::removeStaleTemps(platform::dirName(swap.backup));
+    // The backup is taken now, from the option file as it is: an older backup may hold
+    // options the user has changed since, and restoring it would lose them. Without an
+    // option file there is nothing to keep: the undo removes the per-game copy, so
+    // whatever is there now must be what the launch read: nothing.
+    if (swap.optionFileExisted) {
+        if (!platform::isOrdinaryFile(swap.optionFile)) return false;
+        if (!platform::copyFile(swap.optionFile, swap.backup).ok()) return false;
+    } else if (platform::pathExists(swap.optionFile)) {
+        return false;  // a folder or a dangling link where the option file belongs
+    }
+    return platform::copyFile(swap.perGameFile, swap.optionFile).ok();
+}
+
+// A launch that fails after changing files: they are taken back, newest first, because
+// the emulator never ran.
+LaunchReport failAfter(LaunchReport report, const std::vector<UndoStep>& done, std::string why) {
+    for (auto step = done.rbegin(); step != done.rend(); ++step) undo(*step);
+    report.message = kNotFound;
+    report.startError = std::move(why);
+    return report;
+}
+
 }  // namespace
 
 std::string cantCopyMessage(const std::string& set, const platform::FileResult& why) {
@@ -54,219 +281,82 @@ std::string cantCopyMessage(const std::string& set, const platform::FileResult& 
     return "Can't Copy " + set + ".zip: " + why.reason;
 }
 
-ArcadeLaunchResult launchArcade(const ArcadeLaunchRequest& request,
-                                const core::SettingsStore& store, const core::Catalog& catalog,
-                                core::Prompter& prompter) {
-    ArcadeLaunchResult r;
-    const platform::PathMap& paths = store.paths();
-    const std::string& E = request.emulator;
-    const std::string& S = request.romSet;
+ArcadeLaunchValues readArcadeLaunch(const ArcadeLaunchRequest& request,
+                                    const core::SettingsStore& store,
+                                    const core::Catalog& catalog) {
+    ArcadeLaunchValues v;
+    const std::string& emulator = request.emulator;
+    v.emulatorFolder = store.read(core::settings::kEmuDirsForLaunch, emulator);
+    v.executable = store.read(core::settings::kEmuExesForLaunch, emulator);
+    v.installDir = store.read(core::settings::kInstallDirForLaunch);
+    v.gameSwitch = store.read(core::settings::kGameSwitch, emulator);
+    v.options = store.read(core::settings::kCommandOptions, emulator);
+    v.romDir = store.read(core::settings::kRomdirForLaunch, emulator);
+    v.optionFile = store.read(core::settings::kOptionFile, emulator);
+    readLists(request.romSet, catalog, v);
+    readFileFacts(request, store.paths(), v);
+    return v;
+}
 
-    auto fail = [&](ArcadeRoute route, const char* message) {
-        r.route = route;
-        r.message = message;
-        return r;
-    };
+ArcadePlanned planArcadeLaunch(const ArcadeLaunchRequest& request,
+                               const ArcadeLaunchValues& values, const platform::PathMap& paths) {
+    return Planner(request, values, paths).plan();
+}
 
-    // Step 2: the registration, shown in the hidden labels as read.
-    const std::string F = store.read("Emu_Dirs", E, "", 100, core::kRegistry);
-    const std::string X = store.read("Emu_Exes", E, core::kMainIni, 100, core::kRegistry);
-    const std::string D = store.read("QUIRN", "DefaultDir", core::kMainIni, 100, core::kMainIni);
-    const std::string W = store.read("Emu_Ext", E, "space", 100, core::kMainIni);
-    const std::string O = store.read("Emu_Cmd", E, "", 100, core::kRegistry);
-    r.labels.options = O;
-    r.labels.folder = F;
-    r.labels.executable = X;
-    r.labels.installDir = D;
-    r.labels.gameSwitch = W;
-    const std::string optionsText = " " + O;
+const std::vector<std::string>& notices(const ArcadePlanned& planned) {
+    return std::visit([](const auto& p) -> const std::vector<std::string>& { return p.notices; },
+                      planned);
+}
 
-    if (F.empty()) return fail(ArcadeRoute::EmuNotFound, kEmuNotFound);
-    // The rom set name names files in the emulator's rom folder; one that could reach
-    // outside it ends the launch before anything is touched.
-    if (!isSafeSetName(S)) return fail(ArcadeRoute::NotFound, kNotFound);
+LaunchReport runArcadeLaunch(const ArcadePlanned& planned, const platform::PathMap& paths) {
+    if (const auto* failure = std::get_if<ArcadeLaunchFailure>(&planned)) return failure->report;
+    return runArcadeLaunch(std::get<ArcadeLaunchPlan>(planned), paths);
+}
 
-    const std::string switchText = mapSwitch(W);
-    bool copyNeeded = true;
-    std::string P;
-
-    // Step 6: with "Available", the folder where the scan found the game (last record wins);
-    // the plain emulators find roms there themselves, so they need no staging.
-    if (request.available) {
-        if (isOneOf(E, {"Mame", "Kem", "CPS2Mame", "MameCps"})) copyNeeded = false;
-        auto avail = readList(catalog, kAvailable, 4);
-        if (!avail) return fail(ArcadeRoute::NotFound, kNotFound);
-        for (const core::Record& rec : *avail) {
-            if (rec[0] == S) P = rec[3];
+LaunchReport runArcadeLaunch(const ArcadeLaunchPlan& plan, const platform::PathMap& paths) {
+    LaunchReport r;
+    r.labels = plan.labels;
+    r.process.commandLine = plan.commandLine;
+    r.process.argv = plan.argv;
+    r.process.workingDir = plan.workingDir;
+    r.process.windowState = plan.windowState;
+    std::vector<UndoStep> done;  // what this launch changed so far
+    if (plan.staging) {
+        // Half copies of an earlier launch that was killed mid-copy take room in the folder.
+        platform::removeStaleTemps(platform::dirName(plan.staging->to));
+        const platform::FileResult copied = platform::copyFile(plan.staging->from, plan.staging->to);
+        if (!copied.ok()) {
+            r.message = cantCopyMessage(plan.staging->set, copied);
+            return r;
         }
+        done.push_back(deleteTempRomStep(*plan.staging));
     }
-
-    // Step 7: the default rom folder.
-    const std::string R = store.read("Emu_romdir", E, "", 100, core::kRegistry);
-    r.labels.romDir = R;
-    if (copyNeeded && R.empty()) {
-        prompter.inform(kNoDefaultRomDir);
-        copyNeeded = false;
+    if (plan.swap) {
+        if (!swapOptionFile(*plan.swap)) return failAfter(r, done, {});
+        done.push_back(restoreOptionFileStep(*plan.swap));
     }
-
-    // Step 8: a clone is staged by its parent's zip (last record wins).
-    auto clones = readList(catalog, kClones, 2);
-    if (!clones) return fail(ArcadeRoute::NotFound, kNotFound);
-    std::string G = S;
-    for (const core::Record& rec : *clones) {
-        if (rec[0] == S) G = rec[1];
-    }
-    if (!isSafeSetName(G)) return fail(ArcadeRoute::NotFound, kNotFound);
-
-    // Step 9: rom staging, once per record of the staged set.
-    auto avail = readList(catalog, kAvailable, 4);
-    if (!avail) return fail(ArcadeRoute::NotFound, kNotFound);
-    const std::string nativeR = R.empty() ? std::string() : paths.native(R);
-    const std::string stagedZip =
-        nativeR.empty() ? std::string() : platform::joinPath(nativeR, G + ".zip");
-    // Half copies of an earlier launch that was killed mid-copy take room in the rom folder.
-    if (copyNeeded && !nativeR.empty()) platform::removeStaleTemps(nativeR);
-    bool romCopied = false;
-    for (const core::Record& rec : *avail) {
-        if (rec[0] != G) continue;
-        if (!nativeR.empty() && (platform::lookupFile(stagedZip) ||
-                                 platform::hasOrdinaryFile(platform::joinPath(nativeR, G)))) {
-            copyNeeded = false;
-        }
-        if (copyNeeded) {
-            const std::string source = paths.native(rec[3] + G + ".zip");
-            if (stagedZip.empty() || source.empty()) return fail(ArcadeRoute::CantCopy, kCantCopy);
-            const platform::FileResult copied = platform::copyFile(source, stagedZip);
-            if (!copied) {
-                r.route = ArcadeRoute::CantCopy;
-                r.message = cantCopyMessage(G, copied);
-                return r;
-            }
-            romCopied = true;
-        }
-    }
-
-    // From here a failure undoes this launch's own file changes: the emulator never ran.
-    bool swapped = false;
-    bool optionFileExisted = false;
-    std::string nativeI;
-    std::string nativeBackup;
-    auto undoAndFail = [&]() {
-        if (swapped) {
-            if (optionFileExisted) platform::copyFile(nativeBackup, nativeI);
-            else platform::removeFile(nativeI);
-        }
-        if (romCopied) platform::removeFile(stagedZip);
-        return fail(ArcadeRoute::NotFound, kNotFound);
-    };
-
-    // Step 10.
-    if (copyNeeded || E == "Nebula") P.clear();
-
-    // Step 11: the per-game option file replaces the emulator's own for this play.
-    const std::string I = store.read("Emu_INI", E, "", 100, core::kRegistry);
-    const std::string perGame = paths.native(gameIniFile(E, request.listEntry));
-    if (!perGame.empty() && platform::lookupFile(perGame)) {
-        nativeI = I.empty() ? std::string() : paths.native(I);
-        nativeBackup = paths.native(gameIniBackup(E));
-        if (nativeI.empty() || nativeBackup.empty()) return undoAndFail();
-        // The files under cfg\gameini are read and replaced by name: a link there would bring
-        // in, or overwrite, a file from anywhere.
-        if (platform::isLink(perGame) || platform::isLink(nativeBackup)) return undoAndFail();
-        platform::removeStaleTemps(platform::dirName(nativeI));
-        platform::removeStaleTemps(platform::dirName(nativeBackup));
-        // The backup is taken now, from the option file as it is: an older backup may hold
-        // options the user has changed since, and restoring it would lose them. Without an
-        // option file there is nothing to keep: the restore removes the per-game copy.
-        if (platform::isOrdinaryFile(nativeI)) {
-            if (!platform::copyFile(nativeI, nativeBackup)) return undoAndFail();
-            optionFileExisted = true;
-        } else if (platform::pathExists(nativeI)) {
-            return undoAndFail();  // a folder or a dangling link where the option file belongs
-        }
-        if (!platform::copyFile(perGame, nativeI)) return undoAndFail();
-        swapped = true;
-    }
-
-    // Step 12.
-    if (isOneOf(E, {"Mame32", "MameCPS32", "StretchMame32"})) P.clear();
-
-    // Steps 13 and 14: start in the emulator folder.
-    const std::string nativeP = P.empty() ? std::string() : nativeFolderWithSlash(paths, P);
-    r.process.commandLine = X + switchText + P + S + optionsText;
-    r.process.processCommandLine =
-        quoteProgram(X) + switchText + quoteArgument(nativeP + S) + optionsText;
-    r.process.windowState = platform::WindowState::Normal;
-    const std::string workDir = workingFolder(paths, F);
-    r.process.workingDir = workDir;
-    if (!P.empty() && nativeP.empty()) {
-        r.startError = "the rom folder lies on no known drive";
-        return undoAndFail();
-    }
-    if (workDir.empty() || !platform::canEnter(workDir)) {
-        r.startError = "cannot enter the emulator folder";
-        return undoAndFail();
-    }
-    EmulatorStart started = startEmulator(paths, E, r.process.processCommandLine, workDir,
-                                          r.process.windowState);
-    if (!started.started.ok) {
-        r.startError = started.started.error;
-        return undoAndFail();
-    }
-
-    // Steps 15 to 18: the launcher's own folder never changed; the rest is for the window
-    // and the later phases.
-    r.route = ArcadeRoute::Started;
+    if (!platform::canEnter(plan.workingDir))
+        return failAfter(r, done, "cannot enter the emulator folder");
+    EmulatorStart started =
+        startEmulator(paths, plan.emulator, plan.argv, plan.workingDir, plan.windowState);
+    if (!started.started.ok) return failAfter(r, done, started.started.error);
+    r.started = true;
     r.process.watch = started.watch;
-    r.message.clear();
     r.minimizeMain = r.hideHistory = r.hideDocuments = true;
-    if (romCopied) {
-        r.pending.deleteTempRom = true;
-        r.pending.tempRom = stagedZip;
-    }
-    if (swapped) {
-        r.pending.restoreOptionFile = true;
-        r.pending.backup = nativeBackup;
-        r.pending.optionFile = nativeI;
-        r.pending.optionFileWasMissing = !optionFileExisted;
-    }
+    r.afterGame = plan.afterGame;
     return r;
 }
 
-CleanupResult deleteTempRom(const ArcadeCleanup& pending) {
-    CleanupResult r;
-    if (!pending.deleteTempRom) return r;
-    if (!platform::removeFile(pending.tempRom)) {
-        r.ok = false;
-        r.message = kNotFound;
-    }
-    return r;
+bool undo(const UndoStep& step) {
+    if (step.kind == UndoStep::Kind::DeleteTempRom || step.backup.empty())
+        return platform::removeFile(step.file);
+    return !platform::isLink(step.backup) && platform::copyFile(step.backup, step.file).ok();
 }
 
-CleanupResult restoreOptionFile(const ArcadeCleanup& pending) {
-    CleanupResult r;
-    if (!pending.restoreOptionFile) return r;
-    const bool restored = pending.optionFileWasMissing
-                              ? platform::removeFile(pending.optionFile)
-                              : !platform::isLink(pending.backup) &&
-                                    platform::copyFile(pending.backup, pending.optionFile).ok();
-    if (!restored) {
-        r.ok = false;
-        r.message = kNotFound;
-    }
-    return r;
-}
-
-void runArcadeCleanups(const ArcadeCleanup& pending, core::Prompter& prompter) {
-    if (pending.deleteTempRom) {
-        prompter.inform(kDeleteTempRomQuestion);
-        const CleanupResult d = deleteTempRom(pending);
-        if (!d.ok) prompter.inform(d.message);
-    }
-    if (pending.restoreOptionFile) {
-        prompter.inform(kRestoreDefaultsQuestion);
-        const CleanupResult o = restoreOptionFile(pending);
-        if (!o.ok) prompter.inform(o.message);
+void runArcadeCleanups(const std::vector<UndoStep>& afterGame, core::Prompter& prompter) {
+    for (const UndoStep& step : afterGame) {
+        prompter.inform(step.question);
+        if (!undo(step)) prompter.inform(kNotFound);
     }
 }
 

@@ -3,8 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/keys.h"
+#include "core/outcome.h"
 #include "platform/paths.h"
 #include "launch/watch.h"
 #include "platform/process.h"
@@ -24,21 +26,13 @@ struct LaunchLabels {
     std::optional<std::string> options;      // Label15
     std::optional<std::string> gameSwitch;   // lblext (arcade launch)
     std::optional<std::string> romDir;       // Label44 (arcade launch)
+
+    bool operator==(const LaunchLabels&) const = default;
 };
 
-struct StartedProcess {
-    // The command line as the launcher builds it from the stored values.
-    std::string commandLine;
-    // The text actually handed to platform::startDetached: the same pieces, with folder
-    // paths in native form and file or folder names quoted where they hold blanks.
-    std::string processCommandLine;
-    std::string workingDir;  // native emulator folder
-    // Recorded, not imposed: another X11 program's window state cannot be set from here.
-    platform::WindowState windowState = platform::WindowState::Normal;
-    // After a start: the emulator's watch (its log and an early failed end). The window keeps
-    // it until it is finished; dropping it leaves the emulator running.
-    std::shared_ptr<EmulatorWatch> watch;
-};
+// A started program, and a launch's file change taken back after the game (core/outcome.h).
+using StartedProcess = core::Started;
+using UndoStep = core::UndoStep;
 
 // What every launcher reports back to the window, which applies it the same way for each:
 // keep the labels read, record the process, show the message (and log a start error), and
@@ -52,6 +46,11 @@ struct LaunchReport {
     bool minimizeMain = false;   // after a start
     bool hideHistory = false;    // after a start
     bool hideDocuments = false;  // after a start
+    // After a start: what to take back once the game is over, in this order, each after its
+    // question (the arcade launch's temporary rom copy and per-game option file).
+    std::vector<UndoStep> afterGame;
+
+    bool operator==(const LaunchReport&) const = default;
 };
 
 // The native folder a stored emulator folder ("C:\emus\mame\") names, without the

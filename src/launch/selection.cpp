@@ -10,6 +10,8 @@
 
 namespace launch {
 
+namespace settings = core::settings;
+
 namespace {
 
 // The rom file list pointed at a stored folder; nothing when the folder is "none", lies on
@@ -82,7 +84,7 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
 
     // Step 5: the options mode decides "Config Emu"; simulators have none.
     if (tab != SystemTab::Simulators) {
-        r.optionsMode = store.read(keys::kEmuCon, name, "none", 50, core::kMainIni);
+        r.optionsMode = store.read(settings::kModeForChoice, name);
         r.configEmu = *r.optionsMode != "none" ? ControlChange::Enable : ControlChange::Disable;
     }
 
@@ -90,7 +92,7 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     // default rom folder that is unset or gone leaves the list on the folder it showed,
     // re-read from disk.
     if (tab == SystemTab::Handhelds) {
-        const std::string romdir = store.read(keys::kEmuRomdir, name, "none", 50, core::kRegistry);
+        const std::string romdir = store.read(settings::kRomdirForChoice, name);
         r.defaultRomDir = romdir;
         r.romListContents = romListAt(paths, romdir);
         if (!r.romListContents && !currentRomFolder.empty())
@@ -98,8 +100,8 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     }
 
     // Steps 6 to 8: the display line is the folder, then the folder and executable.
-    const std::string folder = store.read(keys::kEmuDirs, name, "", 50, core::kRegistry);
-    const std::string exe = store.read(keys::kEmuExes, name, "", 50, core::kRegistry);
+    const std::string folder = store.read(settings::kEmuDirsForList, name);
+    const std::string exe = store.read(settings::kEmuExesForList, name);
     r.displayLine = folder;
 
     auto fail = [&]() {
@@ -126,13 +128,13 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     r.displayLine = line;
 
     if (tab == SystemTab::Console) {
-        const std::string romdir = store.read(keys::kEmuRomdir, name, "none", 50, core::kRegistry);
+        const std::string romdir = store.read(settings::kRomdirForChoice, name);
         r.defaultRomDir = romdir;
         r.romListContents = romListAt(paths, romdir);
         if (!r.romListContents) return fail();
     }
     if (tab == SystemTab::Console || tab == SystemTab::Handhelds)
-        r.fullPathSetting = store.read(keys::kPath, name, "none", 50, core::kMainIni);
+        r.fullPathSetting = store.read(settings::kFullPath, name);
     if (tab == SystemTab::Console || tab == SystemTab::Simulators) r.setupComboText = name;
     return r;
 }
@@ -155,8 +157,8 @@ SingleArcadeChosen chooseSingleArcade(const std::string& listText,
         if (rec[1] == name) r.romSet = rec[0];
     });
 
-    const std::string folder = store.read(keys::kEmuDirs, name, "", 50, core::kRegistry);
-    const std::string exe = store.read(keys::kEmuExes, name, "", 50, core::kRegistry);
+    const std::string folder = store.read(settings::kEmuDirsForList, name);
+    const std::string exe = store.read(settings::kEmuExesForList, name);
     r.displayLine = folder + exe;
     if (r.displayLine.empty()) {
         r.displayLine = kPleaseUseSetup;

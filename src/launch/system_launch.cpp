@@ -1,10 +1,36 @@
 #include "launch/system_launch.h"
 
 #include "core/keys.h"
-#include "launch/names.h"
 #include "platform/fs.h"
+#include "platform/process.h"
 
 namespace launch {
+
+namespace {
+
+// What each launcher reads. The simulator launcher reads with size 50 where the others read
+// with 100; an unregistered emulator reads the settings file's own name as folder (except on
+// the single-arcade tab) and executable: a file, not a folder or a program, so the start
+// fails below and says so.
+struct Readers {
+    core::TableReader folder;
+    core::TableReader executable;
+    core::KeyReader installDir;
+};
+
+const Readers& readersFor(SystemTab tab) {
+    namespace settings = core::settings;
+    static constexpr Readers kSingleArcade{settings::kEmuDirsForLaunch, settings::kEmuExesForLaunch,
+                                           settings::kInstallDirForLaunch};
+    static constexpr Readers kSimulator{settings::kEmuDirsForSimulator, settings::kEmuExesForSimulator,
+                                        settings::kInstallDirForSimulator};
+    static constexpr Readers kOthers{settings::kEmuDirsForConsole, settings::kEmuExesForLaunch,
+                                     settings::kInstallDirForLaunch};
+    if (tab == SystemTab::ArcadeSingle) return kSingleArcade;
+    return tab == SystemTab::Simulators ? kSimulator : kOthers;
+}
+
+}  // namespace
 
 bool wantsFullRomPath(const std::string& fullPathSetting) {
     return fullPathSetting.empty() || fullPathSetting == "yes";
@@ -16,22 +42,16 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
     const SystemTab tab = request.tab;
     const std::string& name = request.emulator;
     const bool sim = tab == SystemTab::Simulators;
-    const int size = sim ? 50 : 100;
-
-    // An unregistered emulator reads the settings file's own name as folder and executable:
-    // a file, not a folder or a program, so the start fails below and says so.
-    const std::string folder = store.read(keys::kEmuDirs, name,
-                                          tab == SystemTab::ArcadeSingle ? "" : core::kMainIni,
-                                          size, core::kRegistry);
-    const std::string exe = store.read(keys::kEmuExes, name, core::kMainIni, size, core::kRegistry);
-    const std::string install =
-        store.read(keys::kQuirn, keys::kDefaultDir, core::kMainIni, size, core::kMainIni);
+    const Readers& readers = readersFor(tab);
+    const std::string folder = store.read(readers.folder, name);
+    const std::string exe = store.read(readers.executable, name);
+    const std::string install = store.read(readers.installDir);
     r.labels.folder = folder;
     r.labels.executable = exe;
     r.labels.installDir = install;
     std::string options;
     if (!sim) {
-        options = store.read(keys::kEmuCmd, name, "", 100, core::kRegistry);
+        options = store.read(core::settings::kCommandOptions, name);
         r.labels.options = options;
     }
 
@@ -48,10 +68,14 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
                      : request.romFile;
     }
     const std::string romPart = romArg.empty() ? std::string() : " " + romArg;
-    const std::string romProcessPart = romArg.empty() ? std::string() : " " + quoteArgument(romArg);
 
     r.process.commandLine = exe + romPart + optionsPart;
-    r.process.processCommandLine = quoteProgram(exe) + romProcessPart + optionsPart;
+    // The rom file is one argument whatever its name holds; the options are the user's
+    // command-line text and split as such.
+    r.process.argv = {exe};
+    if (!romArg.empty()) r.process.argv.push_back(romArg);
+    for (std::string& option : platform::tokenizeArguments(options))
+        r.process.argv.push_back(std::move(option));
     r.process.windowState = tabInfo(tab).windowState;
 
     // The emulator folder must be one the started program can have as its working folder.
@@ -62,8 +86,8 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
         r.startError = "cannot enter the emulator folder";
         return r;
     }
-    EmulatorStart started = startEmulator(store.paths(), name, r.process.processCommandLine,
-                                          workDir, r.process.windowState);
+    EmulatorStart started =
+        startEmulator(store.paths(), name, r.process.argv, workDir, r.process.windowState);
     if (!started.started.ok) {
         r.message = kNotFound;
         r.startError = started.started.error;

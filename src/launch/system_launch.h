@@ -16,8 +16,8 @@
 // file name. Case counts, as in every yes/no option of the settings file.
 //
 // The full path is built from the native folder the rom file list shows and '/': the
-// started emulator runs on Linux and needs a path it can open, so `commandLine` and
-// `processCommandLine` both carry the native path.
+// started emulator runs on Linux and needs a path it can open, so `commandLine` and the
+// started argv both carry the native path.
 //
 // The process starts detached in the native emulator folder (the launcher's own working
 // folder never changes, so "returning to the install folder" cannot fail). The program part

@@ -1,14 +1,10 @@
 #include "launch/watch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
-
 #include "media/text.h"
+#include "platform/folders.h"
 #include "platform/fs.h"
+#include "platform/signals.h"
+#include "platform/tail.h"
 
 namespace launch {
 
@@ -56,10 +52,9 @@ std::string cutChars(const std::string& s, std::size_t n) {
 
 std::string describe(const platform::ExitStatus& status) {
     if (status.signaled) {
-        const char* name = ::sigabbrev_np(status.code);
-        const char* what = ::sigdescr_np(status.code);
+        const std::string label = platform::signalLabel(status.code);
         std::string s = "killed by signal " + std::to_string(status.code);
-        if (name) s += std::string(" (SIG") + name + (what ? std::string(", ") + what : "") + ")";
+        if (!label.empty()) s += " (" + label + ")";
         return s;
     }
     return "with exit status " + std::to_string(status.code);
@@ -79,37 +74,20 @@ std::string logFileName(const std::string& emulator) {
 
 std::string prepareLogFile(const platform::PathMap& paths, const std::string& emulator) {
     const std::string folder = platform::joinPath(platform::joinPath(paths.installDir(), "cfg"), "logs");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!platform::isDirectory(folder)) return {};
+    if (!platform::makeFolders(folder)) return {};
     return platform::joinPath(folder, logFileName(emulator));
 }
 
 std::vector<std::string> lastLines(const std::string& path, std::size_t count) {
     std::vector<std::string> out;
     if (count == 0) return out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return out;
-    struct stat st {};
-    std::string bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const off_t size = st.st_size;
-        const off_t from = size > static_cast<off_t>(kTailBytes) ? size - static_cast<off_t>(kTailBytes) : 0;
-        bytes.resize(static_cast<std::size_t>(size - from));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        // A tail that starts mid-line drops that partial first line.
-        if (from > 0) {
-            std::size_t nl = bytes.find('\n');
-            bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
-        }
+    platform::Tail tail = platform::readTail(path, kTailBytes);
+    std::string& bytes = tail.bytes;
+    // A tail that starts mid-line drops that partial first line.
+    if (tail.from > 0) {
+        std::size_t nl = bytes.find('\n');
+        bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
     }
-    ::close(fd);
 
     // Walk back from the end; lines end with LF, a CR before it (or a lone CR, as progress
     // output uses) separates too.
@@ -162,14 +140,14 @@ std::optional<EarlyEnd> EmulatorWatch::check() {
 }
 
 EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& emulator,
-                            const std::string& processCommandLine, const std::string& workingDir,
+                            const std::vector<std::string>& argv, const std::string& workingDir,
                             platform::WindowState state, int watchMillis) {
     EmulatorStart s;
     platform::StartOptions options;
     options.state = state;
     options.outputFile = prepareLogFile(paths, emulator);
     options.watchMillis = watchMillis;
-    s.started = platform::startDetached(processCommandLine, workingDir, options);
+    s.started = platform::startProgram(argv, workingDir, options);
     if (s.started.ok) {
         s.watch = std::make_shared<EmulatorWatch>(emulator, s.started.outputKept ? options.outputFile : std::string(),
                                                   std::move(s.started.watch));

@@ -81,10 +81,10 @@ struct EmulatorStart {
     std::shared_ptr<EmulatorWatch> watch;  // when started
 };
 
-// Starts `processCommandLine` in the native `workingDir` with its output going to the
-// emulator's log, and watches it for `watchMillis`.
+// Starts `argv` (argv[0] the program, resolved in the native `workingDir`) with its output
+// going to the emulator's log, and watches it for `watchMillis`.
 EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& emulator,
-                            const std::string& processCommandLine, const std::string& workingDir,
+                            const std::vector<std::string>& argv, const std::string& workingDir,
                             platform::WindowState state, int watchMillis = kWatchMillis);
 
 }  // namespace launch

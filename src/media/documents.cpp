@@ -69,7 +69,7 @@ ReadmeResult emulatorReadme(const platform::PathMap& paths, const std::string& e
 
 ManualOutcome openManual(const core::SettingsStore& store, const std::string& simulator) {
     ManualOutcome out;
-    out.folder = store.read("Emu_Dirs", simulator, "", 100, core::kRegistry);
+    out.folder = store.read(core::settings::kEmuDirsForLaunch, simulator);
     // Without a registered folder the name alone would point into the install folder,
     // which holds no simulator's manual.
     std::string native = out.folder.empty() ? std::string() : store.paths().native(out.folder + "manual.exe");
@@ -84,12 +84,12 @@ ManualOutcome openManual(const core::SettingsStore& store, const std::string& si
     return out;
 }
 
-platform::FileResult saveFaqOption(const core::SettingsStore& store, bool on) {
-    return store.write("QUIRN", "FAQ", on ? "yes" : "no", core::kMainIni);
+core::Saved saveFaqOption(const core::SettingsStore& store, bool on) {
+    return store.write(core::settings::kFaq, on);
 }
 
-platform::FileResult saveReadmeOption(const core::SettingsStore& store, bool on) {
-    return store.write("QUIRN", "Readme", on ? "yes" : "no", core::kMainIni);
+core::Saved saveReadmeOption(const core::SettingsStore& store, bool on) {
+    return store.write(core::settings::kReadme, on);
 }
 
 }  // namespace media

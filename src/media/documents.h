@@ -54,7 +54,7 @@ struct ManualOutcome {
 ManualOutcome openManual(const core::SettingsStore& store, const std::string& simulator);
 
 // The "Game FAQ" and "Readme.txt" options: write "yes" or "no" under `FAQ` / `Readme`.
-platform::FileResult saveFaqOption(const core::SettingsStore& store, bool on);  // saved, or why not
-platform::FileResult saveReadmeOption(const core::SettingsStore& store, bool on);
+[[nodiscard]] core::Saved saveFaqOption(const core::SettingsStore& store, bool on);  // saved, or why not
+[[nodiscard]] core::Saved saveReadmeOption(const core::SettingsStore& store, bool on);
 
 }  // namespace media

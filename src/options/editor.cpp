@@ -1,16 +1,12 @@
 #include "options/editor.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/settings_store.h"
 #include "launch/gameini.h"
 #include "options/option_list.h"
+#include "platform/folders.h"
 #include "platform/fs.h"
 
 namespace options {
-
-namespace fs = std::filesystem;
 
 Mode parseMode(const std::string& text) {
     if (text == "cmd") return Mode::Cmd;
@@ -32,14 +28,14 @@ std::string notAFileMessage(const std::string& file) {
 std::string writeFailedMessage(const std::string& file) {
     return "INI file could not be written, nothing changed: " + file;
 }
+std::string notRestoredMessage(const std::string& file) {
+    return "INI file could not be written, and its old settings could not be put back: " + file;
+}
 std::string iniMissingMessage(const std::string& file) {
     return "INI file Not Found, no settings for This Game: " + file;
 }
 std::string perGameFailedMessage(const std::string& file) {
     return "Could not make the file for This Game: " + file;
-}
-std::string commandSaveFailedMessage() {
-    return std::string("Could not save the command options in ") + core::kRegistry;
 }
 std::string commandTooLongMessage() {
     return "Command options are longer than " + std::to_string(kCommandKept) +
@@ -70,21 +66,21 @@ bool holds(const std::string& section, const std::string& key, const std::string
 enum class FileKind { Missing, Regular, ReadOnly, Other };
 
 FileKind kindOf(const std::string& native) {
-    std::error_code ec;
-    fs::file_status st = fs::status(native, ec);  // follows links
-    if (ec || st.type() == fs::file_type::not_found) {
-        // A dangling link is there but names nothing: not a file to create through.
-        return fs::is_symlink(fs::symlink_status(native, ec)) ? FileKind::Other : FileKind::Missing;
+    switch (platform::pathKind(native)) {  // follows links
+        case platform::PathKind::Missing:
+            // A dangling link is there but names nothing: not a file to create through.
+            return platform::isLink(native) ? FileKind::Other : FileKind::Missing;
+        case platform::PathKind::File: break;
+        case platform::PathKind::Folder:
+        case platform::PathKind::Other: return FileKind::Other;
     }
-    if (st.type() != fs::file_type::regular) return FileKind::Other;
     return platform::isReadOnly(native) ? FileKind::ReadOnly : FileKind::Regular;
 }
 
 // Where a write must go so that a link to the option file stays a link.
 std::string writeTarget(const std::string& native) {
-    std::error_code ec;
-    fs::path real = fs::canonical(native, ec);
-    return ec ? native : real.string();
+    std::string real = platform::realPath(native);
+    return real.empty() ? native : real;
 }
 
 }  // namespace
@@ -101,7 +97,7 @@ Effects Editor::open(const std::string& emulator, const std::string& game) {
     state_.emulator = emulator;
 
     core::SettingsStore store(*paths_);
-    state_.modeText = store.read("Emu_Con", emulator, "", 100, core::kMainIni);
+    state_.modeText = store.read(core::settings::kModeForEditor, emulator);
     state_.mode = parseMode(state_.modeText);
     if (state_.mode == Mode::Cmd) {
         state_.commandVisible = true;
@@ -116,7 +112,7 @@ Effects Editor::open(const std::string& emulator, const std::string& game) {
 
     if (state_.mode == Mode::Ini || state_.mode == Mode::Ini2) {
         if (state_.mode == Mode::Ini2) state_.thisGameEnabled = false;
-        core::ReadResult ini = store.readCounted("Emu_INI", emulator, "", 100, core::kRegistry);
+        core::ReadResult ini = store.readCounted(core::settings::kOptionFile, emulator);
         state_.iniFile = ini.text;
         if (ini.count == 0) fx.messages.push_back(kTellIni);
     }
@@ -204,10 +200,12 @@ Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
             return fx;
         }
     }
-    core::SettingsStore::writeNative(section, key, value, target);
-    if (!holds(section, key, value, target)) {
-        if (hadOld) platform::atomicWrite(target, old);
-        fx.messages.push_back(writeFailedMessage(storedFile));
+    const platform::FileResult written = core::SettingsStore::writeNative(section, key, value, target);
+    if (!written || !holds(section, key, value, target)) {
+        // Putting the old content back can fail as well (the disk filled up meanwhile): the
+        // user must know that the file is now empty.
+        const bool restored = !hadOld || platform::atomicWrite(target, old).ok();
+        fx.messages.push_back(restored ? writeFailedMessage(storedFile) : notRestoredMessage(storedFile));
     }
     return fx;
 }
@@ -239,8 +237,7 @@ Effects Editor::thisGameClicked() {
         fx.messages.push_back(iniMissingMessage(state_.iniFile));
         return fx;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(perGameNative).parent_path(), ec);
+    platform::makeFolders(platform::dirName(perGameNative));
     if (!platform::copyFile(source, perGameNative)) {
         fx.messages.push_back(perGameFailedMessage(perGame));
         return fx;
@@ -262,11 +259,8 @@ Effects Editor::finish() {
     fx.close = true;
     if (state_.mode != Mode::Cmd) return fx;
     core::SettingsStore store(*paths_);
-    store.write("Emu_Cmd", state_.emulator, state_.commandText, core::kRegistry);
-    const std::string native = paths_->native(core::kRegistry);
-    if (!holds("Emu_Cmd", state_.emulator, state_.commandText, native))
-        fx.messages.push_back(commandSaveFailedMessage());
-    else if (state_.commandText.size() > kCommandKept)
+    fx.saved = store.write(core::settings::kEmuCmd, state_.emulator, state_.commandText);
+    if (fx.saved.ok() && state_.commandText.size() > kCommandKept)
         fx.messages.push_back(commandTooLongMessage());
     return fx;
 }

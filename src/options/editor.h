@@ -15,6 +15,8 @@
 //    writes nothing and says why.
 //  - "This Game" needs the emulator's option file registered and present; the per-game file
 //    name is escaped by launch::gameIniFile so that the launch finds the same file.
+//  - O.K. in mode "cmd" saves the command options; a save that fails is not told here but
+//    carried in Effects::saved, for the one notice that tells each file's failure.
 //  - An option file that is read-only, or is not an ordinary file (a folder, a FIFO), is
 //    left untouched. Writes keep every other byte and replace the file atomically; a file
 //    reached through a link is written where the link points, so the link stays.
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_store.h"
 #include "platform/paths.h"
 
 namespace options {
@@ -43,9 +46,9 @@ std::string noModeFileMessage(const std::string& mode);  // Accept in a mode wit
 std::string readOnlyMessage(const std::string& file);
 std::string notAFileMessage(const std::string& file);
 std::string writeFailedMessage(const std::string& file);
+std::string notRestoredMessage(const std::string& file);  // "ini2": the old file is lost
 std::string iniMissingMessage(const std::string& file);  // "This Game": the file is gone
 std::string perGameFailedMessage(const std::string& file);
-std::string commandSaveFailedMessage();
 std::string commandTooLongMessage();
 
 // Command options longer than this are cut by the launchers' read (size 100).
@@ -80,6 +83,9 @@ struct EditorState {
 struct Effects {
     std::vector<std::string> messages;
     bool close = false;  // unload the window and enable the main window
+    // The save of the command options by O.K. in mode "cmd" (empty file when none was
+    // tried): a failure goes to the window's save notice, which says why.
+    core::Saved saved;
 };
 
 class Editor {

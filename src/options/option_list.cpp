@@ -1,18 +1,15 @@
 #include "options/option_list.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/catalog.h"
 #include "core/text.h"
+#include "platform/fs.h"
 
 namespace options {
 
 std::optional<std::vector<OptionRecord>> readOptions(const platform::PathMap& paths,
                                                      const std::string& emulator) {
     const std::string native = paths.native(kOptionList);
-    std::error_code ec;
-    if (native.empty() || !std::filesystem::is_regular_file(native, ec)) return std::nullopt;
+    if (platform::pathKind(native) != platform::PathKind::File) return std::nullopt;
     std::vector<OptionRecord> out;
     bool opened = core::Catalog::forEachNative(native, kOptionFields, [&](const core::Record& r) {
         if (r[0] != emulator) return;

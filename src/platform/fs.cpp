@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -165,19 +166,70 @@ bool pathExists(const std::string& path) {
 bool canEnter(const std::string& dir) { return isDirectory(dir) && ::access(dir.c_str(), X_OK) == 0; }
 
 bool hasOrdinaryFile(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
+    DIR* d = ::opendir(dir.c_str());  // fails for anything but a folder
     if (!d) return false;
     bool found = false;
     while (!found) {
         dirent* e = ::readdir(d);
         if (!e) break;
-        std::string name = e->d_name;
-        if (hidden(name)) continue;
-        struct stat st {};
-        found = ::stat(joinPath(dir, name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (hidden(e->d_name)) continue;
+        // The folder's own word on the kind saves a stat per entry; a link, or a file system
+        // that does not say, is asked about what the name leads to.
+        if (e->d_type == DT_REG) {
+            found = true;
+        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            found = ::stat(joinPath(dir, e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
     }
     ::closedir(d);
     return found;
+}
+
+PathKind pathKind(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    return PathKind::Other;
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileStamp s;
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+std::string realPath(const std::string& path) {
+    if (path.empty()) return {};
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+std::string absolutePath(const std::string& base, const std::string& path) {
+    const std::string full = !path.empty() && path[0] == '/' ? path : joinPath(base, path);
+    const bool absolute = !full.empty() && full[0] == '/';
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= full.size()) {
+        std::size_t j = full.find('/', i);
+        if (j == std::string::npos) j = full.size();
+        std::string part = full.substr(i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") parts.push_back(std::move(part));
+        else if (!parts.empty() && parts.back() != "..") parts.pop_back();
+        else if (!absolute) parts.push_back(std::move(part));  // above "/" there is nothing
+    }
+    std::string out = absolute ? "/" : "";
+    for (std::size_t k = 0; k < parts.size(); ++k) out += (k ? "/" : "") + parts[k];
+    return out.empty() ? "." : out;
 }
 
 std::vector<std::string> listFiles(const std::string& dir) {

@@ -36,6 +36,28 @@ bool canEnter(const std::string& dir);
 // True when the folder holds at least one ordinary, non-hidden file.
 bool hasOrdinaryFile(const std::string& dir);
 
+// What a path names once links are followed. Missing also covers a dangling link and a
+// path that cannot be looked at (a folder on the way without search permission).
+enum class PathKind { Missing, File, Folder, Other };
+PathKind pathKind(const std::string& path);
+
+// Size and modification time of the ordinary file `path` names (links followed), to learn
+// cheaply whether a file changed since it was last read. Nothing for anything else.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
+
+// The path with every link and "." or ".." resolved, or "" when it cannot be (a part of it
+// is missing, or a loop of links).
+std::string realPath(const std::string& path);
+// `path` made absolute against the absolute folder `base` when relative, then tidied by its
+// text alone (no link is followed): "." parts and doubled '/' dropped, ".." taking away the
+// part before it (never above "/"), no trailing '/' except for "/" itself.
+std::string absolutePath(const std::string& base, const std::string& path);
+
 // Sorted by name (byte order); ordinary non-hidden files / non-hidden sub-folders.
 std::vector<std::string> listFiles(const std::string& dir);
 std::vector<std::string> listDirs(const std::string& dir);
@@ -59,8 +81,9 @@ struct FileResult {
     FileError error = FileError::None;
     std::string reason;  // plain words, empty when ok: "the disk is full"
     bool ok() const { return error == FileError::None; }
-    // Not explicit: callers written when these writes gave a plain bool keep compiling.
-    operator bool() const { return ok(); }
+    // Only where a condition is tested: a result must never turn silently into a bool that
+    // is stored or passed on, losing the reason the user has to be told.
+    explicit operator bool() const { return ok(); }
 };
 
 // The plain-words reason for an error ("" for None).
@@ -87,7 +110,7 @@ inline bool readFile(const std::string& path, std::string& bytes,
 
 // Replaces or creates `path` with `bytes` at once (temp file, flush, rename). On any
 // failure `path` is left as it was and no temp file stays.
-FileResult atomicWrite(const std::string& path, const std::string& bytes);
+[[nodiscard]] FileResult atomicWrite(const std::string& path, const std::string& bytes);
 
 // A new file built piece by piece and put in place at once: for rebuilding a list record by
 // record. Nothing is visible under `path` until commit() succeeds; a writer destroyed
@@ -103,7 +126,7 @@ public:
     bool append(const char* data, std::size_t size);
     bool append(const std::string& bytes) { return append(bytes.data(), bytes.size()); }
     // Flushes, keeps the old file's owner and permissions, renames into place.
-    FileResult commit();
+    [[nodiscard]] FileResult commit();
     void discard();  // removes the temp file; `path` stays as it was
     // Permission bits for a file that did not exist before (an existing one keeps its own).
     void setNewMode(std::uint32_t mode) {
@@ -129,7 +152,7 @@ bool isReadOnly(const std::string& path);
 
 // Copies `from` over `to` (through a temp file beside `to`, so a half copy is never seen
 // under the target's name). The copy stays writable, so a later copy back over it works.
-FileResult copyFile(const std::string& from, const std::string& to);
+[[nodiscard]] FileResult copyFile(const std::string& from, const std::string& to);
 bool removeFile(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);  // replaces `to`
 

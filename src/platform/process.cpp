@@ -12,17 +12,73 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/fs.h"
 
 namespace platform {
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One argument from `line` at `i` (not at a blank): quotes group and are removed, "" inside
+// quotes is one quote, backslashes escape a quote and stand for themselves elsewhere.
+std::string nextArgument(const std::string& line, std::size_t& i) {
+    const std::size_t n = line.size();
+    std::string arg;
+    bool quoted = false;
+    while (i < n) {
+        const char c = line[i];
+        if (c == '\\') {
+            std::size_t slashes = 0;
+            while (i < n && line[i] == '\\') {
+                ++slashes;
+                ++i;
+            }
+            if (i < n && line[i] == '"') {
+                arg.append(slashes / 2, '\\');
+                if (slashes % 2) {
+                    arg += '"';
+                    ++i;
+                }
+            } else {
+                arg.append(slashes, '\\');
+            }
+            continue;
+        }
+        if (c == '"') {
+            if (quoted && i + 1 < n && line[i + 1] == '"') {  // "" inside quotes
+                arg += '"';
+                i += 2;
+                continue;
+            }
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        if (!quoted && isBlank(c)) break;
+        arg += c;
+        ++i;
+    }
+    return arg;
+}
+
+void appendArguments(const std::string& line, std::size_t i, std::vector<std::string>& out) {
+    for (;;) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i >= line.size()) return;
+        out.push_back(nextArgument(line, i));
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> tokenizeCommandLine(const std::string& line) {
     std::vector<std::string> out;
-    size_t i = 0;
-    const size_t n = line.size();
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (i < n && blank(line[i])) ++i;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n && isBlank(line[i])) ++i;
     if (i >= n) return out;
 
     // The program name takes no escapes: a quoted name runs to the next quote.
@@ -32,50 +88,16 @@ std::vector<std::string> tokenizeCommandLine(const std::string& line) {
         while (i < n && line[i] != '"') prog += line[i++];
         if (i < n) ++i;
     } else {
-        while (i < n && !blank(line[i])) prog += line[i++];
+        while (i < n && !isBlank(line[i])) prog += line[i++];
     }
     out.push_back(prog);
+    appendArguments(line, i, out);
+    return out;
+}
 
-    for (;;) {
-        while (i < n && blank(line[i])) ++i;
-        if (i >= n) break;
-        std::string arg;
-        bool quoted = false;
-        while (i < n) {
-            char c = line[i];
-            if (c == '\\') {
-                size_t slashes = 0;
-                while (i < n && line[i] == '\\') {
-                    ++slashes;
-                    ++i;
-                }
-                if (i < n && line[i] == '"') {
-                    arg.append(slashes / 2, '\\');
-                    if (slashes % 2) {
-                        arg += '"';
-                        ++i;
-                    }
-                } else {
-                    arg.append(slashes, '\\');
-                }
-                continue;
-            }
-            if (c == '"') {
-                if (quoted && i + 1 < n && line[i + 1] == '"') {  // "" inside quotes
-                    arg += '"';
-                    i += 2;
-                    continue;
-                }
-                quoted = !quoted;
-                ++i;
-                continue;
-            }
-            if (!quoted && blank(c)) break;
-            arg += c;
-            ++i;
-        }
-        out.push_back(arg);
-    }
+std::vector<std::string> tokenizeArguments(const std::string& text) {
+    std::vector<std::string> out;
+    appendArguments(text, 0, out);
     return out;
 }
 
@@ -327,6 +349,126 @@ ProcessWatch::State ProcessWatch::poll() {
     return state_;
 }
 
+namespace {
+
+// What exec gets: the file to run and its argument vector. A ".bat" program runs as a
+// shell script: /bin/sh with the script's path first.
+struct ExecTarget {
+    std::string file;
+    std::vector<std::string> argv;
+};
+
+// The target for argv[0] resolved in `workingDir`, or the reason there is none.
+std::optional<ExecTarget> execTarget(const std::vector<std::string>& argv,
+                                     const std::string& workingDir, std::string& error) {
+    if (!canEnter(workingDir)) {
+        error = "cannot enter " + workingDir;
+        return std::nullopt;
+    }
+    if (argv.empty() || argv[0].empty()) {
+        error = "empty command line";
+        return std::nullopt;
+    }
+    const bool script = endsWithBat(argv[0]);
+    const std::string prog = resolveProgram(argv[0], workingDir, script);
+    if (prog.empty()) {
+        error = "program not found in " + workingDir + ": " + argv[0];
+        return std::nullopt;
+    }
+    ExecTarget t;
+    t.file = script ? std::string("/bin/sh") : prog;
+    if (script) t.argv = {"/bin/sh", prog};
+    else t.argv = {argv[0]};
+    t.argv.insert(t.argv.end(), argv.begin() + 1, argv.end());
+    return t;
+}
+
+// Forks the intermediate child that starts the watcher in a session of its own, and waits
+// for that child (not for the program). The watcher reports on `reportFd`. False when the
+// fork failed.
+bool spawnWatcher(const ExecTarget& target, const std::string& workingDir, int outFd,
+                  int reportWrite, int reportRead, int watchMillis) {
+    // Built before the fork: only system calls run in the child.
+    std::vector<std::string> args = target.argv;
+    std::vector<char*> cargv;
+    for (auto& a : args) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        // Intermediate child: a new session, then the watcher, which nobody waits for: it and
+        // later the program are adopted by init and never become our zombies.
+        ::close(reportRead);
+        closeAllExcept(reportWrite, outFd);
+        ::setsid();
+        pid_t watcher = ::fork();
+        if (watcher < 0) {
+            sendReport(reportWrite, kExecFailed, errno, 0);
+            ::_exit(1);
+        }
+        if (watcher > 0) ::_exit(0);
+        runWatcher(target.file.c_str(), cargv.data(), workingDir.c_str(), outFd, reportWrite,
+                   watchMillis);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+// The watcher's first word: the program started, or why it did not. Keeps the pipe as the
+// watch when one is wanted, closes it otherwise.
+void takeFirstReport(int reportRead, int watchMillis, StartResult& r) {
+    Report first{};
+    if (!readFull(reportRead, &first, sizeof first)) {
+        ::close(reportRead);
+        r.error = "start failed: no word from the started process";
+        return;
+    }
+    if (first.kind != kStarted) {
+        ::close(reportRead);
+        r.error = std::string("start failed: ") + std::strerror(first.value);
+        return;
+    }
+    r.ok = true;
+    r.pid = static_cast<long>(first.pid);
+    if (watchMillis > 0) {
+        int flags = ::fcntl(reportRead, F_GETFL);
+        ::fcntl(reportRead, F_SETFL, flags | O_NONBLOCK);
+        r.watch = ProcessWatch(reportRead, r.pid);
+    } else {
+        ::close(reportRead);
+    }
+}
+
+}  // namespace
+
+StartResult startProgram(const std::vector<std::string>& argv, const std::string& workingDir,
+                         const StartOptions& options) {
+    StartResult r;
+    const std::optional<ExecTarget> target = execTarget(argv, workingDir, r.error);
+    if (!target) return r;
+    const int outFd = openOutput(options.outputFile);
+    r.outputKept = outFd >= 0;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        if (outFd >= 0) ::close(outFd);
+        r.error = "pipe failed";
+        return r;
+    }
+    const bool forked =
+        spawnWatcher(*target, workingDir, outFd, report[1], report[0], options.watchMillis);
+    ::close(report[1]);
+    if (outFd >= 0) ::close(outFd);
+    if (!forked) {
+        ::close(report[0]);
+        r.error = "fork failed";
+        return r;
+    }
+    takeFirstReport(report[0], options.watchMillis, r);
+    return r;
+}
+
 StartResult startDetached(const std::string& commandLine, const std::string& workingDir,
                           WindowState state) {
     StartOptions o;
@@ -336,92 +478,7 @@ StartResult startDetached(const std::string& commandLine, const std::string& wor
 
 StartResult startDetached(const std::string& commandLine, const std::string& workingDir,
                           const StartOptions& options) {
-    StartResult r;
-    if (!canEnter(workingDir)) {
-        r.error = "cannot enter " + workingDir;
-        return r;
-    }
-    std::vector<std::string> args = tokenizeCommandLine(commandLine);
-    if (args.empty() || args[0].empty()) {
-        r.error = "empty command line";
-        return r;
-    }
-    bool script = endsWithBat(args[0]);
-    std::string prog = resolveProgram(args[0], workingDir, script);
-    if (prog.empty()) {
-        r.error = "program not found in " + workingDir + ": " + args[0];
-        return r;
-    }
-    std::vector<std::string> argv;
-    if (script) {
-        argv.push_back("/bin/sh");
-        argv.push_back(prog);
-    } else {
-        argv.push_back(args[0]);
-    }
-    argv.insert(argv.end(), args.begin() + 1, args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const std::string exe = script ? std::string("/bin/sh") : prog;
-
-    const int outFd = openOutput(options.outputFile);
-    r.outputKept = outFd >= 0;
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        if (outFd >= 0) ::close(outFd);
-        r.error = "pipe failed";
-        return r;
-    }
-    pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        if (outFd >= 0) ::close(outFd);
-        r.error = "fork failed";
-        return r;
-    }
-    if (child == 0) {
-        // Intermediate child: a new session, then the watcher, which nobody waits for: it and
-        // later the program are adopted by init and never become our zombies.
-        ::close(report[0]);
-        closeAllExcept(report[1], outFd);
-        ::setsid();
-        pid_t watcher = ::fork();
-        if (watcher < 0) {
-            sendReport(report[1], kExecFailed, errno, 0);
-            ::_exit(1);
-        }
-        if (watcher > 0) ::_exit(0);
-        runWatcher(exe.c_str(), cargv.data(), workingDir.c_str(), outFd, report[1],
-                   options.watchMillis);
-    }
-    ::close(report[1]);
-    if (outFd >= 0) ::close(outFd);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    Report first{};
-    if (!readFull(report[0], &first, sizeof first)) {
-        ::close(report[0]);
-        r.error = "start failed: no word from the started process";
-        return r;
-    }
-    if (first.kind != kStarted) {
-        ::close(report[0]);
-        r.error = std::string("start failed: ") + std::strerror(first.value);
-        return r;
-    }
-    r.ok = true;
-    r.pid = static_cast<long>(first.pid);
-    if (options.watchMillis > 0) {
-        int flags = ::fcntl(report[0], F_GETFL);
-        ::fcntl(report[0], F_SETFL, flags | O_NONBLOCK);
-        r.watch = ProcessWatch(report[0], r.pid);
-    } else {
-        ::close(report[0]);
-    }
-    return r;
+    return startProgram(tokenizeCommandLine(commandLine), workingDir, options);
 }
 
 }  // namespace platform

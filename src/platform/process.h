@@ -12,6 +12,9 @@ enum class WindowState { Normal, Minimized, Maximized };
 // Splits a command-line text the way Windows programs do: blanks separate, double quotes
 // group (and are removed), backslashes before a quote escape it.
 std::vector<std::string> tokenizeCommandLine(const std::string& commandLine);
+// The same rules for the arguments alone (text that holds no program part): a user's
+// command options ("-rompath \"my roms\" -v") become the arguments they stand for.
+std::vector<std::string> tokenizeArguments(const std::string& text);
 
 // How a watched program ended: by exit() with `code`, or by the signal `code`.
 struct ExitStatus {
@@ -80,12 +83,19 @@ struct StartResult {
     ProcessWatch watch;   // Watching when asked for and ok
 };
 
-// Starts the command line as a detached process (no shell, own session, no zombie, no
-// handle kept, standard input from /dev/null) in `workingDir` (native). The program part
-// resolves against the working folder only, never against PATH: a bare name or a relative
-// path names a file in that folder, and a program missing there is a failure, not the start
-// of some other program of that name. A ".bat" program runs with /bin/sh. Fails when the
-// folder cannot be entered, the program is missing or cannot be executed.
+// Starts argv[0] with the arguments argv[1..] exactly as given (nothing is quoted or split
+// again) as a detached process (no shell, own session, no zombie, no handle kept, standard
+// input from /dev/null) in `workingDir` (native). The program, argv[0], resolves against
+// the working folder only, never against PATH: a bare name or a relative path names a file
+// in that folder, and a program missing there is a failure, not the start of some other
+// program of that name; the started program sees argv[0] as given. A ".bat" program runs
+// with /bin/sh. Fails when the folder cannot be entered, the program is missing or cannot
+// be executed.
+StartResult startProgram(const std::vector<std::string>& argv, const std::string& workingDir,
+                         const StartOptions& options);
+
+// Starts a command-line text: tokenised with tokenizeCommandLine, then started as
+// startProgram starts an argv (same folder rule, same detached start, same watch).
 StartResult startDetached(const std::string& commandLine, const std::string& workingDir,
                           const StartOptions& options);
 StartResult startDetached(const std::string& commandLine, const std::string& workingDir,

@@ -1,15 +1,9 @@
 #include "setup/emu_search.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <set>
 #include <utility>
 
-#include "platform/fs.h"
+#include "platform/walk.h"
 
 namespace setup {
 
@@ -53,177 +47,31 @@ void EmulatorMatcher::match(std::string_view name, std::vector<std::size_t>& out
 
 // ---------------------------------------------------------------------------- walk
 
-namespace {
-
-const char* const kPseudoRoots[] = {"/proc", "/sys", "/dev", "/run"};
-const char* const kPseudoKinds[] = {
-    "proc",     "sysfs",      "devtmpfs", "devpts",   "cgroup",    "cgroup2",
-    "debugfs",  "tracefs",    "securityfs", "pstore", "bpf",       "configfs",
-    "fusectl",  "mqueue",     "hugetlbfs", "binfmt_misc", "autofs", "efivarfs",
-    "rpc_pipefs", "nsfs",     "selinuxfs",
-};
-
-// mountinfo writes blanks, tabs, newlines and backslashes of a path as \ooo.
-std::string unescapeMountPath(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() &&
-            std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        s.begin() + static_cast<std::ptrdiff_t>(i) + 4,
-                        [](char c) { return c >= '0' && c <= '7'; })) {
-            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-std::vector<std::string_view> fields(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ') ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-struct DirEntry {
-    std::string name;
-    unsigned char type;
-};
-
-class Walker {
-public:
-    Walker(const EmulatorMatcher& m, const WalkCallbacks& cb, std::stop_token stop,
-           std::unordered_set<std::string> skip)
-        : matcher_(m), cb_(cb), stop_(std::move(stop)), skip_(std::move(skip)) {}
-
-    void walk(const std::string& dir, bool isRoot) {
-        if (stop_.stop_requested()) return;
-        if (!isRoot && skip_.count(dir)) return;
-        // The root may itself be a link (a drive given as one); below it, links to folders
-        // are never entered.
-        int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-        int fd = ::open(dir.c_str(), flags);
-        if (fd < 0) return;  // unreadable, gone, or not a folder: skipped silently
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !visited_.insert({st.st_dev, st.st_ino}).second) {
-            ::close(fd);
-            return;  // a folder met twice (a bind mount of a parent) would never end
-        }
-        // getdents64 straight on the descriptor: fdopendir would cost two more system calls
-        // per folder, a good part of the walk on a tree of small folders.
-        std::vector<DirEntry> entries;
-        for (;;) {
-            ssize_t got = ::getdents64(fd, buf_.data(), buf_.size());
-            if (got <= 0) break;  // the end, or a folder that fails midway: keep what was read
-            for (ssize_t off = 0; off < got;) {
-                auto* e = reinterpret_cast<const dirent64*>(buf_.data() + off);
-                off += e->d_reclen;
-                const char* n = e->d_name;
-                if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-                entries.push_back({n, e->d_type});
-            }
-        }
-        ::close(fd);  // closed before going deeper: the depth of a tree costs no handles
-        ++result.folders;
-        result.entries += entries.size();
-        std::sort(entries.begin(), entries.end(),
-                  [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-
-        const std::string base = dir.back() == '/' ? dir : dir + '/';
-        if (cb_.folder) cb_.folder(base);
-        for (auto& e : entries) {
-            if (stop_.stop_requested()) return;
-            unsigned char type = e.type;
-            if (type == DT_UNKNOWN) type = typeOf(base + e.name);
-            if (type == DT_DIR) {
-                walk(base + e.name, false);
-                continue;
-            }
-            if (type != DT_REG && type != DT_LNK) continue;  // FIFOs, devices, sockets
-            matched_.clear();
-            matcher_.match(e.name, matched_);
-            if (matched_.empty() || !isProgram(base + e.name)) continue;
-            for (std::size_t rec : matched_) {
-                ++result.hits;
-                if (cb_.hit) cb_.hit(SearchHit{rec, base});
-            }
-        }
-    }
-
-    WalkResult result;
-
-private:
-    static unsigned char typeOf(const std::string& path) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) return DT_UNKNOWN;
-        if (S_ISDIR(st.st_mode)) return DT_DIR;
-        if (S_ISREG(st.st_mode)) return DT_REG;
-        if (S_ISLNK(st.st_mode)) return DT_LNK;
-        return DT_UNKNOWN;
-    }
-    // A regular file, or a link to one, with an execute bit.
-    static bool isProgram(const std::string& path) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-               (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-    }
-
-    const EmulatorMatcher& matcher_;
-    const WalkCallbacks& cb_;
-    std::stop_token stop_;
-    std::unordered_set<std::string> skip_;
-    std::set<std::pair<dev_t, ino_t>> visited_;
-    std::vector<std::size_t> matched_;
-    std::vector<char> buf_ = std::vector<char>(32768);
-};
-
-}  // namespace
-
-std::unordered_set<std::string> pseudoFolders(std::string_view mountinfo) {
-    std::unordered_set<std::string> out(std::begin(kPseudoRoots), std::end(kPseudoRoots));
-    while (!mountinfo.empty()) {
-        std::size_t nl = mountinfo.find('\n');
-        std::string_view line = mountinfo.substr(0, nl);
-        mountinfo.remove_prefix(nl == std::string_view::npos ? mountinfo.size() : nl + 1);
-        // id parent major:minor root mountpoint options [optional...] - fstype source super
-        auto f = fields(line);
-        auto dash = std::find(f.begin(), f.end(), std::string_view("-"));
-        if (f.size() < 5 || dash == f.end() || dash + 1 == f.end()) continue;
-        std::string_view kind = *(dash + 1);
-        bool pseudo = std::any_of(std::begin(kPseudoKinds), std::end(kPseudoKinds),
-                                  [&](const char* k) { return kind == k; });
-        if (pseudo) {
-            std::string mp = unescapeMountPath(f[4]);
-            if (mp != "/") out.insert(mp);  // a pseudo root file system is still walked
-        }
-    }
-    return out;
-}
-
 WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher& matcher,
                             const WalkCallbacks& callbacks, std::stop_token stop,
                             const std::unordered_set<std::string>* skip) {
-    std::unordered_set<std::string> skipped;
-    if (skip) {
-        skipped = *skip;
-    } else {
-        std::string mountinfo;
-        platform::readFile("/proc/self/mountinfo", mountinfo);
-        skipped = pseudoFolders(mountinfo);
-    }
-    Walker w(matcher, callbacks, stop, std::move(skipped));
-    if (!nativeRoot.empty()) w.walk(nativeRoot, true);
-    w.result.stopped = stop.stop_requested();
-    return w.result;
+    std::unordered_set<std::string> here;
+    if (!skip) here = platform::pseudoFoldersHere();
+    WalkResult result;
+    std::vector<std::size_t> matched;  // the records of the name the walk just asked about
+    platform::ProgramWalkVisitor visitor;
+    visitor.folder = callbacks.folder;
+    visitor.wanted = [&](std::string_view name) {
+        matched.clear();
+        matcher.match(name, matched);
+        return !matched.empty();
+    };
+    visitor.program = [&](const std::string& folder, std::string_view) {
+        for (std::size_t rec : matched) {
+            ++result.hits;
+            if (callbacks.hit) callbacks.hit(SearchHit{rec, folder});
+        }
+    };
+    const platform::ProgramWalkStats stats = platform::walkPrograms(nativeRoot, visitor, stop, skip ? *skip : here);
+    result.stopped = stats.stopped;
+    result.folders = stats.folders;
+    result.entries = stats.entries;
+    return result;
 }
 
 // ---------------------------------------------------------------------------- registry
@@ -248,23 +96,28 @@ bool SearchRegistrar::admit(const SearchHit& hit, std::string& dirs) {
     return true;
 }
 
-void SearchRegistrar::write(const KnownEmulator& k, const std::string& dirs) const {
-    store_->write("Emu_Dirs", k.name, dirs, core::kRegistry);
-    store_->write("Emu_Exes", k.name, k.pattern, core::kRegistry);
+core::Saved SearchRegistrar::write(const KnownEmulator& k, const std::string& dirs) {
+    // The folder first; without it the program name alone must not change.
+    core::Saved saved = store_->write(core::settings::kEmuDirs, k.name, dirs);
+    if (saved.ok()) saved = store_->write(core::settings::kEmuExes, k.name, k.pattern);
+    if (saved_.ok()) saved_ = saved;  // until a failure, which then stays
+    return saved;
 }
 
 SearchRegistrar::Applied SearchRegistrar::apply(const SearchHit& hit) {
     Applied a;
+    saved_ = {};
     if (!admit(hit, a.dirsValue)) {
         a.dirsValue.clear();
         return a;
     }
-    write(known_[hit.record], a.dirsValue);
-    a.written = true;
+    a.saved = write(known_[hit.record], a.dirsValue);
+    a.written = a.saved.ok();
     return a;
 }
 
 std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
+    saved_ = {};
     struct Winner {
         std::size_t record;
         std::string dirs;
@@ -280,8 +133,10 @@ std::size_t SearchRegistrar::applyBatch(const std::vector<SearchHit>& hits) {
         else
             winners[it->second] = {h.record, std::move(dirs)};
     }
-    for (const Winner& w : winners) write(known_[w.record], w.dirs);
-    return winners.size();
+    std::size_t written = 0;
+    for (const Winner& w : winners)
+        if (write(known_[w.record], w.dirs).ok()) ++written;
+    return written;
 }
 
 SearchStart startSearch(const core::Catalog& catalog, const platform::PathMap& paths,

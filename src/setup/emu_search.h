@@ -94,16 +94,12 @@ struct WalkCallbacks {
     std::function<void(const std::string&)> folder;        // each folder as it is entered
 };
 
-// Walks `nativeRoot` and everything below it. Stops soon after `stop` is requested.
-// `skip` lists the native folders never entered; by default pseudoFolders() of this
-// machine's mount table.
+// Walks `nativeRoot` and everything below it (platform::walkPrograms). Stops soon after
+// `stop` is requested. `skip` lists the native folders never entered; by default the
+// pseudo folders of this machine's mount table (platform::pseudoFoldersHere).
 WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher& matcher,
                             const WalkCallbacks& callbacks, std::stop_token stop = {},
                             const std::unordered_set<std::string>* skip = nullptr);
-
-// Folders the walk never enters: the fixed pseudo roots and the mount points of pseudo
-// file systems listed by `mountinfo` (the text of /proc/self/mountinfo).
-std::unordered_set<std::string> pseudoFolders(std::string_view mountinfo);
 
 // Writes the registry for the hits of one search, on the caller's thread, in hit order.
 // Every hit is counted. A hit writes Emu_Dirs = its stored folder (one trailing "\") and then
@@ -113,8 +109,9 @@ class SearchRegistrar {
 public:
     SearchRegistrar(const core::SettingsStore& store, std::vector<KnownEmulator> known);
     struct Applied {
-        bool written = false;
-        std::string dirsValue;  // Emu_Dirs as written
+        bool written = false;   // both keys saved
+        std::string dirsValue;  // Emu_Dirs as written (or as tried, when `saved` failed)
+        core::Saved saved;      // the write's outcome; empty file when nothing was tried
     };
     Applied apply(const SearchHit& hit);
     // The hits of one report of the walk, in order. The registry ends as with apply() for each,
@@ -123,16 +120,20 @@ public:
     // Gives the number of emulators written.
     std::size_t applyBatch(const std::vector<SearchHit>& hits);
     std::size_t found() const { return found_; }
+    // For the window's save notice after each apply() or applyBatch(): the first write that
+    // failed, else the last one saved; empty file when nothing was written.
+    const core::Saved& saved() const { return saved_; }
 
 private:
     // Counts the hit and decides whether it is written; `dirs` gets the Emu_Dirs value.
     bool admit(const SearchHit& hit, std::string& dirs);
-    void write(const KnownEmulator& k, const std::string& dirs) const;
+    core::Saved write(const KnownEmulator& k, const std::string& dirs);
 
     const core::SettingsStore* store_;
     std::vector<KnownEmulator> known_;
     std::unordered_map<std::string, std::size_t> latestRecord_;  // name -> highest record hit
     std::size_t found_ = 0;
+    core::Saved saved_;
 };
 
 // Click of "Search": what the window needs before the walk starts.

@@ -101,8 +101,8 @@ UpdateResult updateGameList(const core::SettingsStore& store, const std::string&
     r.message = kEmuNotSupported;
     const platform::PathMap& paths = store.paths();
 
-    const std::string folder = store.read("Emu_Dirs", emulator, "None", 100, core::kRegistry);
-    if (folder == "None" || emulator.empty() || !platform::isSafeFileComponent(emulator)) return r;
+    const std::string folder = store.read(core::settings::kEmuDirsForListUpdate, emulator);
+    if (folder == core::settings::kEmuDirsForListUpdate.def || emulator.empty() || !platform::isSafeFileComponent(emulator)) return r;
     const std::string nativeFolder = paths.native(folder);
     if (nativeFolder.empty() || !platform::canEnter(nativeFolder)) return r;
 
@@ -111,7 +111,7 @@ UpdateResult updateGameList(const core::SettingsStore& store, const std::string&
     auto batchFound = platform::lookupFile(batch);
     if (!batchFound || *batchFound != batchName) return r;
 
-    const std::string exe = store.read("Emu_Exes", emulator, "", 100, core::kRegistry);
+    const std::string exe = store.read(core::settings::kEmuExesForListUpdate, emulator);
     ListBatch run;
     BatchOutcome outcome =
         run.run(batch, folderArgument(nativeFolder), exe, options.timeLimitSeconds, options.pump);

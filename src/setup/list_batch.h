@@ -14,14 +14,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/script_run.h"
+
 namespace setup {
 
-enum class BatchOutcome {
-    Finished,   // ended with status 0
-    Failed,     // ended with another status or by a signal
-    TimedOut,   // still running at the limit: ended by us
-    NotStarted  // no temporary folder, or the process could not be made
-};
+// Finished (status 0), Failed (another status or a signal), TimedOut (ended by us at the
+// limit) or NotStarted (no temporary folder, or the process could not be made).
+using BatchOutcome = platform::ScriptOutcome;
 
 class ListBatch {
 public:

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "core/keys.h"
 #include "platform/fs.h"
 
 namespace setup {
@@ -30,7 +29,7 @@ SetupChoice chooseSetupEmulator(const std::string& comboText, const core::Settin
     r.stopped = false;
     // Any mode other than "ini" and "ini2" counts as no option file; a missing key reads as
     // the file name default, which is neither.
-    r.optionsMode = store.read(keys::kEmuCon, comboText, core::kMainIni, 50, core::kMainIni);
+    r.optionsMode = store.read(core::settings::kModeForSetup, comboText);
     r.exeBrowse = ControlChange::Enable;
     r.romDirBrowse = ControlChange::Enable;
     if (r.optionsMode == "ini" || r.optionsMode == "ini2") r.iniBrowse = ControlChange::Enable;
@@ -57,10 +56,14 @@ RegisterExecutableResult registerExecutable(const core::SettingsStore& store,
     // readers join with the executable name as they always have.
     r.dirsValue = folder + "\\";
     r.exesValue = fileName;
-    store.write(keys::kEmuDirs, emulator, r.dirsValue, core::kRegistry);
-    store.write(keys::kEmuExes, emulator, r.exesValue, core::kRegistry);
-    r.written = true;
+    // The folder first, then the program: when the folder cannot be saved the program name is
+    // not written either, so the registry never pairs a new program with an old folder.
+    r.saved = store.write(core::settings::kEmuDirs, emulator, r.dirsValue);
+    if (!r.saved.ok()) return r;
+    // From here the registry has changed, so the tabs show it even if the program name fails.
     r.refreshTabs = true;
+    r.saved = store.write(core::settings::kEmuExes, emulator, r.exesValue);
+    r.written = r.saved.ok();
     return r;
 }
 
@@ -74,8 +77,8 @@ RegisterOptionFileResult registerOptionFile(const core::SettingsStore& store,
     const std::string folder = storedFolder(paths, nativeFolder);
     if (folder.empty()) return r;
     r.value = folder + "\\" + fileName;
-    store.write(keys::kEmuIni, emulator, r.value, core::kRegistry);
-    r.written = true;
+    r.saved = store.write(core::settings::kEmuIni, emulator, r.value);
+    r.written = r.saved.ok();
     return r;
 }
 
@@ -90,13 +93,10 @@ RegisterFolderResult registerFolder(const core::SettingsStore& store,
     r.value = folder;
     // The key alone decides: "Screens" is the screens folder even when an emulator list
     // happened to hold that text.
-    if (folderKey == kScreensKey) {
-        r.screens = true;
-        store.write(keys::kQuirn, keys::kScreens, r.value, core::kMainIni);
-    } else {
-        store.write(keys::kEmuRomdir, folderKey, r.value, core::kRegistry);
-    }
-    r.written = true;
+    r.screens = folderKey == kScreensKey;
+    r.saved = r.screens ? store.write(core::settings::kScreens, r.value)
+                        : store.write(core::settings::kEmuRomdir, folderKey, r.value);
+    r.written = r.saved.ok();
     return r;
 }
 

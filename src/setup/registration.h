@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/keys.h"
 #include "core/settings_store.h"
 #include "platform/paths.h"
 #include "setup/control_change.h"
@@ -18,7 +17,7 @@
 namespace setup {
 
 inline constexpr const char* kSetupPlaceholder = "Select emu or simulator to setup";
-inline constexpr const char* kScreensKey = keys::kScreens;
+inline constexpr const char* kScreensKey = core::settings::kScreens.key;
 inline constexpr const char* kRomDirectoryCaption = "Rom Directory";
 inline constexpr const char* kScreenDirectoryCaption = "Screen Directory";
 
@@ -44,13 +43,17 @@ std::string storedFolder(const platform::PathMap& paths, const std::string& nati
 
 // OK of the executable picker `emudir`.
 struct RegisterExecutableResult {
-    bool written = false;  // false: nothing was written (no emulator name, or no drive for
-                           // the folder); the operation ends silently, no tab refresh
+    bool written = false;  // both keys saved. False with no emulator name or no drive for the
+                           // folder (nothing written, the operation ends silently), or when a
+                           // write failed (`saved` says which file and why)
     std::string dirsValue;  // Emu_Dirs as written: stored folder + "\"
     std::string exesValue;  // Emu_Exes as written: the file name, empty when none selected
-    // When written: the window runs, in this order, the emulator choice of the multi-arcade
-    // combo, then of the single-arcade, simulator, console and handheld lists, so that every
-    // tab shows the new registration.
+    // The last write tried: the failed one when a write failed (the window hands it to the
+    // save notice), the program name's when both were saved. Empty when nothing was tried.
+    core::Saved saved;
+    // When the registry changed: the window runs, in this order, the emulator choice of the
+    // multi-arcade combo, then of the single-arcade, simulator, console and handheld lists,
+    // so that every tab shows the new registration.
     bool refreshTabs = false;
 };
 RegisterExecutableResult registerExecutable(const core::SettingsStore& store,
@@ -61,8 +64,9 @@ RegisterExecutableResult registerExecutable(const core::SettingsStore& store,
 
 // OK of the option file picker `frmINI`: Emu_INI = stored folder + "\" + file name.
 struct RegisterOptionFileResult {
-    bool written = false;
+    bool written = false;  // saved; false when nothing was tried or the write failed
     std::string value;
+    core::Saved saved;     // the write's outcome, for the save notice
 };
 RegisterOptionFileResult registerOptionFile(const core::SettingsStore& store,
                                             const platform::PathMap& paths,
@@ -72,9 +76,11 @@ RegisterOptionFileResult registerOptionFile(const core::SettingsStore& store,
 
 // Save of the rom folder window `Romdirect`.
 struct RegisterFolderResult {
-    bool written = false;   // false when the folder key is empty or the folder is on no drive
-    bool screens = false;   // the key was "Screens": QUIRN/Screens in cfg\quirn.ini
+    bool written = false;   // false when the folder key is empty, the folder is on no drive,
+                            // or the write failed (`saved` says why)
+    bool screens = false;   // the key was "Screens": core::settings::kScreens
     std::string value;      // the stored folder, no backslash added
+    core::Saved saved;      // the write's outcome, for the save notice
     // Whatever the key: the console (File1) and handheld (File2) rom file lists now show
     // this native folder with these files, and File1 is enabled. The window is closed.
     std::string romListFolder;

@@ -1,14 +1,12 @@
 #include "setup/rom_scan.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "core/catalog.h"
 #include "platform/fs.h"
+#include "platform/walk.h"
 #include "setup/drives.h"
 #include "setup/registration.h"
 
@@ -77,29 +75,13 @@ std::uint64_t nameHash(std::string_view s) { return std::hash<std::string_view>{
 class RomFolder {
 public:
     explicit RomFolder(std::string native) : native_(std::move(native)) {
-        DIR* d = ::opendir(native_.c_str());
-        if (!d) return;
-        listed_ = true;
-        while (dirent* e = ::readdir(d)) {
-            std::string_view name = e->d_name;
-            if (name == "." || name == "..") continue;
-            bool file = false, dir = false;
-            if (e->d_type == DT_REG) file = true;
-            else if (e->d_type == DT_DIR) dir = true;
-            else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                std::string full = platform::joinPath(native_, std::string(name));
-                if (::stat(full.c_str(), &st) == 0) {
-                    file = S_ISREG(st.st_mode);
-                    dir = S_ISDIR(st.st_mode);
-                }
-            }
-            if (file && !isHidden(name) && name.size() > 4 && name.substr(name.size() - 4) == ".zip")
+        listed_ = platform::listFolder(native_, [this](std::string_view name, platform::PathKind kind) {
+            if (kind == platform::PathKind::File && !isHidden(name) && name.size() > 4 &&
+                name.substr(name.size() - 4) == ".zip")
                 add(name.substr(0, name.size() - 4), kZip);
-            else if (dir)
+            else if (kind == platform::PathKind::Folder)
                 add(name, kDir);
-        }
-        ::closedir(d);
+        });
     }
 
     bool holds(std::string_view set, std::uint64_t hash) {
@@ -161,22 +143,7 @@ private:
 
     // A sub-folder counts when it holds a non-hidden ordinary file (a link to one included).
     bool subFolderHoldsFile(std::string_view set) const {
-        const std::string sub = platform::joinPath(native_, std::string(set));
-        DIR* d = ::opendir(sub.c_str());  // fails for anything but a folder
-        if (!d) return false;
-        bool found = false;
-        while (!found) {
-            dirent* e = ::readdir(d);
-            if (!e) break;
-            if (isHidden(e->d_name)) continue;
-            if (e->d_type == DT_REG) found = true;
-            else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                found = ::stat(platform::joinPath(sub, e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            }
-        }
-        ::closedir(d);
-        return found;
+        return platform::hasOrdinaryFile(platform::joinPath(native_, std::string(set)));
     }
 
     std::string native_;
@@ -193,11 +160,11 @@ public:
     ListTable(std::size_t fields, std::size_t keyField) : fields_(fields), key_(keyField) {}
 
     bool read(const std::string& file) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && st.st_size > 0) {
-            text_.reserve(static_cast<std::size_t>(st.st_size));
-            hashes_.reserve(static_cast<std::size_t>(st.st_size) / 24);
-            spans_.reserve(static_cast<std::size_t>(st.st_size) / 24 * fields_);
+        if (auto stamp = platform::fileStamp(file); stamp && stamp->size > 0) {
+            const auto size = static_cast<std::size_t>(stamp->size);
+            text_.reserve(size);
+            hashes_.reserve(size / 24);
+            spans_.reserve(size / 24 * fields_);
         }
         return core::Catalog::forEachNative(file, fields_, [&](const core::Record& r) {
             for (const std::string& f : r) {
@@ -360,7 +327,7 @@ ScanResult runScan(const platform::PathMap& paths, const ScanRequest& request, b
                    },
                    found);
     // Written whole and renamed over the old list, so that a failure keeps the list the user had.
-    if (ok) ok = platform::atomicWrite(paths.native(kAvailableList), bytes);
+    if (ok) ok = platform::atomicWrite(paths.native(kAvailableList), bytes).ok();
     r.ok = ok;
     if (ok) {
         r.found = found;

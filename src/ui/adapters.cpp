@@ -80,12 +80,8 @@ core::Outcome outcomeOf(const launch::LaunchReport& r) {
     if (r.minimizeMain) o.act(Act::MinimizeMain);
     if (r.hideHistory) o.act(Act::HideHistory);
     if (r.hideDocuments) o.act(Act::HideDocuments);
-    core::Started s;
-    s.commandLine = r.process.commandLine;
-    s.workingDir = r.process.workingDir;
-    s.watch = r.process.watch;
-    if (s.watch) s.pid = s.watch->pid();
-    o.started = std::move(s);
+    o.started = r.process;
+    o.afterGame = r.afterGame;
     return o;
 }
 
@@ -102,6 +98,7 @@ core::Outcome outcomeOf(const arcade::TabEffects& fx) {
 
 core::Outcome outcomeOf(const setup::RegisterFolderResult& r) {
     core::Outcome o;
+    o.saved(r.saved);
     if (!r.written && r.romListFolder.empty()) return o;
     // Both rom file lists follow the folder just saved.
     for (Page page : {Page::Console, Page::Handhelds}) {

@@ -209,18 +209,12 @@ void ArcadePage::launch() {
     req.romSet = session.state().romSet;
     req.listEntry = currentEntry();
     req.available = tab_.state().available;
-    launch::ArcadeLaunchResult r = launch::launchArcade(req, session.store(), session.catalog(), session.prompter());
-    launch::LaunchReport report;
-    report.started = r.route == launch::ArcadeRoute::Started;
-    report.message = r.message;
-    report.startError = r.startError;
-    report.labels = r.labels;
-    report.process = r.process;
-    report.minimizeMain = r.minimizeMain;
-    report.hideHistory = r.hideHistory;
-    report.hideDocuments = r.hideDocuments;
-    host_.apply(outcomeOf(report), core::Page::Arcade);
-    if (report.started) launch::runArcadeCleanups(r.pending, session.prompter());
+    const platform::PathMap& paths = session.paths();
+    const launch::ArcadePlanned planned =
+        launch::planArcadeLaunch(req, launch::readArcadeLaunch(req, session.store(), session.catalog()), paths);
+    // Told before anything on the disk changes.
+    for (const std::string& notice : launch::notices(planned)) session.prompter().inform(notice);
+    host_.apply(outcomeOf(launch::runArcadeLaunch(planned, paths)), core::Page::Arcade);
 }
 
 }  // namespace ui

@@ -46,10 +46,10 @@ void showText(QComboBox* combo, const std::vector<std::string>& items, const std
 
 }  // namespace
 
-FrmConfig::FrmConfig(const platform::PathMap& paths, core::Prompter& prompter)
+FrmConfig::FrmConfig(app::Session& session)
     : SubWindow("frmConfig", "Config Emulator", QSize(twips(5100), twips(3900))),
-      editor_(paths),
-      prompter_(&prompter) {
+      editor_(session.paths()),
+      session_(&session) {
     setAttribute(Qt::WA_DeleteOnClose);
     const int w = width();
 
@@ -133,7 +133,9 @@ void FrmConfig::load(const std::string& emulator, const std::string& game) {
 
 void FrmConfig::run(const options::Effects& fx) {
     apply();
-    for (const auto& m : fx.messages) prompter_->inform(m);
+    for (const auto& m : fx.messages) session_->prompter().inform(m);
+    // A failed save of the command options is told once per file, with the reason.
+    session_->tellSave(fx.saved);
     if (fx.close) close();
 }
 
@@ -175,9 +177,8 @@ void FrmConfig::apply() {
     }
 }
 
-FrmConfig* openConfig(QWidget* main, const platform::PathMap& paths, core::Prompter& prompter,
-                      const std::string& emulator, const std::string& game) {
-    auto* w = new FrmConfig(paths, prompter);
+FrmConfig* openConfig(QWidget* main, app::Session& session, const std::string& emulator, const std::string& game) {
+    auto* w = new FrmConfig(session);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         w->move(screen->availableGeometry().center() - w->rect().center());
     openOver(w, main, true, true);

@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <string>
 
+#include "app/session.h"
 #include "core/prompter.h"
+#include "core/settings_store.h"
 #include "options/editor.h"
 #include "platform/paths.h"
 #include "ui/subwindow.h"
@@ -20,7 +22,7 @@ namespace ui {
 class FrmConfig : public SubWindow {
     Q_OBJECT
 public:
-    FrmConfig(const platform::PathMap& paths, core::Prompter& prompter);
+    explicit FrmConfig(app::Session& session);
 
     // The load: a fresh editor state for `emulator` (the main window's Label21) and `game`
     // (the multi-arcade game list's selection, raw). Shows the load's messages.
@@ -46,14 +48,13 @@ private:
     void apply();
 
     options::Editor editor_;
-    core::Prompter* prompter_;
+    app::Session* session_;
     std::vector<std::string> shownSettings_;  // what Combo2 holds, to refill only on change
 };
 
 // Opens a new editor window over `main` (disabled while it is open, enabled again on every
 // way out: O.K./Back, the close box, Esc) and loads it. The window deletes itself when it
 // closes.
-FrmConfig* openConfig(QWidget* main, const platform::PathMap& paths, core::Prompter& prompter,
-                      const std::string& emulator, const std::string& game);
+FrmConfig* openConfig(QWidget* main, app::Session& session, const std::string& emulator, const std::string& game);
 
 }  // namespace ui

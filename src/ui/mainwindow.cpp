@@ -139,6 +139,7 @@ bool MainWindow::load() {
         return false;
     }
     applyStartup(r.state);
+    session_.tellSave(r.saved);
     return true;
 }
 

@@ -6,9 +6,8 @@
 
 #include "app/display_path.h"
 #include "app/skin.h"
-#include "core/keys.h"
+#include "launch/arcade_launch.h"
 #include "launch/watch.h"
-#include "platform/fs.h"
 #include "ui/arcade_page.h"
 #include "ui/mainwindow.h"
 #include "ui/picture_panel.h"
@@ -23,18 +22,6 @@ namespace {
 void setItems(QWidget* w, const std::vector<std::string>& items) {
     if (auto* list = qobject_cast<QListWidget*>(w)) fillList(list, items);
     else if (auto* combo = qobject_cast<QComboBox*>(w)) fillCombo(combo, items);
-}
-
-// Runs one step to undo after a game; the message to show when it failed.
-std::string undo(const core::UndoStep& step) {
-    bool done = false;
-    switch (step.kind) {
-        case core::UndoStep::Kind::Remove: done = platform::removeFile(step.path); break;
-        case core::UndoStep::Kind::CopyBack:
-            done = !platform::isLink(step.from) && platform::copyFile(step.from, step.path).ok();
-            break;
-    }
-    return done ? std::string() : std::string(keys::kNotFound);
 }
 
 }  // namespace
@@ -94,11 +81,7 @@ void MainWindow::started(const core::Started& process, const std::vector<core::U
     session_.change([&](app::WindowState& s) { s.lastProcess = process; });
     watchEmulator(process.watch);
     // The questions wait for the user, who answers them when the game is over.
-    for (const core::UndoStep& step : afterGame) {
-        session_.prompter().inform(step.question);
-        const std::string failed = undo(step);
-        if (!failed.empty()) session_.prompter().inform(failed);
-    }
+    launch::runArcadeCleanups(afterGame, session_.prompter());
 }
 
 void MainWindow::mirror(const app::WindowState& s) {

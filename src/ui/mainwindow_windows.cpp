@@ -133,9 +133,10 @@ void MainWindow::openRomFolder(const std::string& key, const QString& caption, b
     w->setWindowTitle(caption);
     w->setFolderKey(key);
     connect(w, &RomDirWindow::saved, this, [this, w](const QByteArray& folder) {
-        apply(outcomeOf(setup::registerFolder(session_.store(), paths(), w->folderKey(), folder.toStdString())),
-              core::Page::Here);
+        const core::Outcome o =
+            outcomeOf(setup::registerFolder(session_.store(), paths(), w->folderKey(), folder.toStdString()));
         w->close();
+        apply(o, core::Page::Here);
     });
     openOver(w, this, disableMain);
 }
@@ -144,7 +145,7 @@ void MainWindow::openConfig(const std::string& emulator) {
     session_.change([&](app::WindowState& s) { s.configEmulator = emulator; });
     // The game is the Arcade(m) list's selection whichever tab asks, so "This Game" from
     // another tab names that game's per-game file for this emulator.
-    own(*this, ui::openConfig(this, paths(), session_.prompter(), emulator, arcade_->currentEntry()));
+    own(*this, ui::openConfig(this, session_, emulator, arcade_->currentEntry()));
 }
 
 void MainWindow::deleteWindows() {

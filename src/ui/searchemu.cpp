@@ -107,6 +107,7 @@ void SearchEmuWindow::collect() {
     if (!search_ || !registrar_) return;
     setup::BackgroundSearch::Batch b = search_->collect();
     registrar_->applyBatch(b.hits);
+    host_.session().tellSave(registrar_->saved());
     if (!b.hits.empty()) view_.pattern = known_[b.hits.back().record].pattern;
     view_.found = registrar_->found();
     if (!b.folder.empty()) view_.searchingFor = host_.session().paths().stored(b.folder);

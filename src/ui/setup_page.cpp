@@ -21,9 +21,9 @@ namespace ui {
 
 namespace {
 // An option the user changed: the state follows it, and a failed save is told once.
-void optionChanged(Host& host, bool app::WindowState::*option, bool on, const platform::FileResult& saved) {
+void optionChanged(Host& host, bool app::WindowState::*option, bool on, const core::Saved& saved) {
     host.session().change([&](app::WindowState& s) { s.*option = on; });
-    host.apply(core::Outcome().saved(core::kMainIni, saved), core::Page::Setup);
+    host.session().tellSave(saved);
 }
 }  // namespace
 
@@ -114,7 +114,10 @@ PickerWindow* SetupPage::exePicker() {
                 return;
             }
             emudir_->hide();  // gives the main window back, with the focus
-            if (r.registration.refreshTabs) host_.apply(core::Outcome().act(core::Act::RefreshAfterRegister), core::Page::Setup);
+            core::Outcome o;
+            o.saved(r.registration.saved);
+            if (r.registration.refreshTabs) o.act(core::Act::RefreshAfterRegister);
+            host_.apply(o, core::Page::Setup);
         });
     }
     return emudir_;
@@ -134,6 +137,7 @@ void SetupPage::openIniPicker() {
                 return;
             }
             frmINI_->hide();
+            host_.session().tellSave(r.registration.saved);
         });
     }
     openOver(frmINI_, host_.mainWindow(), true);

@@ -34,7 +34,9 @@ void openSkinChooser(Host& host) {
         app::SkinChoice c = app::chooseSkin(w->chooser(), host.session().store());
         if (!c.chosen) return;
         w->close();  // gives the main window back
-        host.apply(core::Outcome().set(core::Value::Skin, c.value).act(core::Act::ApplySkin), core::Page::Setup);
+        core::Outcome o;
+        o.set(core::Value::Skin, c.value).act(core::Act::ApplySkin).saved(c.saved);
+        host.apply(o, core::Page::Setup);
     });
     // Centred on its owner.
     w->move(host.mainWindow()->geometry().center() - w->rect().center());

@@ -256,9 +256,11 @@ TEST_P(RealEmulator, StartsFromItsTab) {
             ASSERT_TRUE(contains(start.state.arcadeEmus, row.emulator));
             NoQuestions prompter;
             launch::ArcadeLaunchRequest req{row.emulator, row.romSet, row.listEntry, false};
-            const launch::ArcadeLaunchResult r =
-                launch::launchArcade(req, store, catalog, prompter);
-            ASSERT_EQ(r.route, launch::ArcadeRoute::Started) << r.message << " " << r.startError;
+            const launch::ArcadePlanned planned =
+                launch::planArcadeLaunch(req, launch::readArcadeLaunch(req, store, catalog), paths);
+            for (const std::string& notice : launch::notices(planned)) prompter.inform(notice);
+            const launch::LaunchReport r = launch::runArcadeLaunch(planned, paths);
+            ASSERT_TRUE(r.started) << r.message << " " << r.startError;
             watch = r.process.watch;
             expectedArgs = {row.romSet};
         } else {

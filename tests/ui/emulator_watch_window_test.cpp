@@ -76,9 +76,9 @@ private slots:
         core::SettingsStore store(paths);
         for (const char* name : {"Fails", "Keeps"}) {
             const std::string folder = std::string(name) == "Fails" ? "fails" : "keeps";
-            store.write("Emu_Dirs", name, paths.stored(dir->native("emus/" + folder)) + "\\",
-                        core::kRegistry);
-            store.write("Emu_Exes", name, "emu", core::kRegistry);
+            QVERIFY(store.write("Emu_Dirs", name, paths.stored(dir->native("emus/" + folder)) + "\\",
+                                core::kRegistry).ok());
+            QVERIFY(store.write("Emu_Exes", name, "emu", core::kRegistry).ok());
         }
         prompter = new TestPrompter;
         started = ui::startLauncher(QString::fromStdString(dir->path()), *prompter);

@@ -75,8 +75,8 @@ class EventsWindowTest : public QObject {
         const std::string folder = dir->mkdir(folderRel);
         launchtest::installRecorder(folder, exe);
         core::SettingsStore store(w->paths());
-        store.write("Emu_Dirs", name, w->paths().stored(folder) + "\\", core::kRegistry);
-        store.write("Emu_Exes", name, exe, core::kRegistry);
+        QVERIFY(store.write("Emu_Dirs", name, w->paths().stored(folder) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", name, exe, core::kRegistry).ok());
     }
 
 private slots:
@@ -140,7 +140,7 @@ private slots:
         clickRow(emus, "Test Emu");
         QVERIFY(!roms->isEnabled());  // no default rom folder yet
         core::SettingsStore store(w->paths());
-        store.write("Emu_romdir", "Test Emu", w->paths().stored(dir->native("roms/nes")), core::kRegistry);
+        QVERIFY(store.write("Emu_romdir", "Test Emu", w->paths().stored(dir->native("roms/nes")), core::kRegistry).ok());
         clickRow(emus, "Test Emu");
         QVERIFY(roms->isEnabled());
         QCOMPARE(items(roms), QStringList{"game.nes"});
@@ -236,7 +236,7 @@ private slots:
     void windows1252GameReachesTheEmulatorByteExact() {
         registerEmulator("Mame", "emus/mame", "mame");
         core::SettingsStore store(w->paths());
-        store.write("Emu_romdir", "Mame", w->paths().stored(dir->native("roms")), core::kRegistry);
+        QVERIFY(store.write("Emu_romdir", "Mame", w->paths().stored(dir->native("roms")), core::kRegistry).ok());
         launchtest::RecorderLog log(dir->native("record.log"));
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         clickRow(games(), kCafeShown);

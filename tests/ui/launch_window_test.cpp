@@ -1,6 +1,8 @@
 // From setup to play in the windows: register an emulator through the executable picker,
 // choose it on the Console tab with a rom file selected, press "Run", and find the started
 // program with the rom file and the options, in its own folder.
+#include <sys/stat.h>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -53,8 +55,8 @@ private slots:
         QVERIFY(s.ok);
         ui::MainWindow* w = s.main.get();
         core::SettingsStore store(w->paths());
-        store.write("Emu_Cmd", "Test Emu", "-fs --quiet", core::kRegistry);
-        store.write("Emu_romdir", "Test Emu", w->paths().stored(dir.native("roms/nes")), core::kRegistry);
+        QVERIFY(store.write("Emu_Cmd", "Test Emu", "-fs --quiet", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_romdir", "Test Emu", w->paths().stored(dir.native("roms/nes")), core::kRegistry).ok());
 
         // Setup tab: choose the emulator, open the executable picker, pick the program.
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(7);
@@ -154,6 +156,54 @@ private slots:
         QCOMPARE(items(control<QListWidget>(w, "File1")), QStringList{"game one.nes"});
         QCOMPARE(items(control<QListWidget>(w, "File2")), QStringList{"game one.nes"});
         QVERIFY(control<QListWidget>(w, "File1")->isEnabled());
+    }
+
+    // Registrations the launcher cannot save: the window closes as usual, the save notice
+    // names the file and the reason, and nothing is registered. The executable picker's
+    // failure is told; after a save that works, the rom folder window's failure is told again.
+    void registrationsThatCannotBeSavedAreTold() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        const std::string emuFolder = dir.mkdir("emus/test emu");
+        launchtest::installRecorder(emuFolder, "testemu");
+        const std::string registry = dir.writeCrlf("cfg/quirn2.ini", "[Emu_Dirs]\nOther=C:\\x\\\n");
+        const std::string before = dir.read("cfg/quirn2.ini");
+        QCOMPARE(::chmod(registry.c_str(), 0444), 0);
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        ui::MainWindow* w = s.main.get();
+        const std::string told = "The setting could not be saved in \"cfg\\quirn2.ini\": the file is read-only.";
+
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(7);
+        pick(control<QComboBox>(w, "Combo2"), "Test Emu");
+        QTest::mouseClick(control<QPushButton>(w, "Command3"), Qt::LeftButton);
+        auto* picker = topWindow<ui::PickerWindow>("emudir");
+        QVERIFY(picker && picker->isVisible());
+        picker->Dir1->setPath(emuFolder);
+        clickRow(picker->File1, "testemu");
+        QTest::mouseClick(picker->Command1, Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(prompter.shown, std::vector<std::string>{told});
+        QCOMPARE(dir.read("cfg/quirn2.ini"), before);
+
+        auto saveRomFolder = [&] {
+            QTest::mouseClick(control<QPushButton>(w, "Command18"), Qt::LeftButton);
+            // Each opening makes a new window; the one closed before may still be around.
+            ui::RomDirWindow* romdir = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "Romdirect" && top->isVisible()) romdir = qobject_cast<ui::RomDirWindow*>(top);
+            QVERIFY(romdir);
+            romdir->Dir1->setPath(dir.native("roms/nes"));
+            QTest::mouseClick(romdir->Command2, Qt::LeftButton);
+        };
+        QCOMPARE(::chmod(registry.c_str(), 0644), 0);
+        saveRomFolder();
+        QCOMPARE(prompter.shown.size(), std::size_t(1));
+        QCOMPARE(::chmod(registry.c_str(), 0444), 0);
+        const std::string saved = dir.read("cfg/quirn2.ini");
+        saveRomFolder();
+        QCOMPARE(prompter.shown, (std::vector<std::string>{told, told}));
+        QCOMPARE(dir.read("cfg/quirn2.ini"), saved);
     }
 };
 

@@ -2,6 +2,8 @@
 // and a setting, Add or Accept, then O.K., Back or the close box, and check what was stored:
 // the command options and the command line they end up in, the emulator's option file, the
 // per-game file. The main window takes no input while the editor is open.
+#include <sys/stat.h>
+
 #include <QRadioButton>
 #include <QTest>
 
@@ -76,9 +78,9 @@ struct Launcher {
         started = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
         w = started.main.get();
         core::SettingsStore store(w->paths());
-        store.write("Emu_INI", "DOSBox", w->paths().stored(dir.native("home/.dosbox/dosbox.conf")), core::kRegistry);
-        store.write("Emu_INI", "Nes Emu", w->paths().stored(dir.native("emus/nes/nes.ini")), core::kRegistry);
-        store.write("Emu_INI", "Hand Emu", w->paths().stored(dir.native("emus/hand/hand.ini")), core::kRegistry);
+        QVERIFY(store.write("Emu_INI", "DOSBox", w->paths().stored(dir.native("home/.dosbox/dosbox.conf")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_INI", "Nes Emu", w->paths().stored(dir.native("emus/nes/nes.ini")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_INI", "Hand Emu", w->paths().stored(dir.native("emus/hand/hand.ini")), core::kRegistry).ok());
     }
     std::string registry(const char* section, const char* key) const {
         core::SettingsStore store(w->paths());
@@ -135,10 +137,10 @@ private slots:
         const std::string emuFolder = l.dir.mkdir("emus/mame");
         launchtest::installRecorder(emuFolder, "mame");
         core::SettingsStore store(w->paths());
-        store.write("Emu_Dirs", "Mame", w->paths().stored(emuFolder) + "\\", core::kRegistry);
-        store.write("Emu_Exes", "Mame", "mame", core::kRegistry);
-        store.write("Emu_romdir", "Mame", w->paths().stored(l.dir.mkdir("roms")), core::kRegistry);
-        store.write("Emu_Cmd", "Mame", "-old", core::kRegistry);
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emuFolder) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_romdir", "Mame", w->paths().stored(l.dir.mkdir("roms")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Cmd", "Mame", "-old", core::kRegistry).ok());
 
         l.selectArcadeGame("Mame", "Pong (Rev E) [TTL]");
         auto* config = control<QPushButton>(w, "Command4");
@@ -176,10 +178,32 @@ private slots:
         QCOMPARE(rec->args, (std::vector<std::string>{"pong", "-nowindow", "-video", "soft"}));
     }
 
+    // O.K. with a registry the launcher may not write: the editor closes, the save notice
+    // names the file and the reason once, and the registry is left as it was.
+    void cmdOkOnAReadOnlyRegistryIsToldOnce() {
+        Launcher l;
+        const std::string registry = l.dir.native("cfg/quirn2.ini");
+        const std::string before = l.dir.read("cfg/quirn2.ini");
+        QCOMPARE(::chmod(registry.c_str(), 0444), 0);
+        const std::string told = "The setting could not be saved in \"cfg\\quirn2.ini\": the file is read-only.";
+        for (int round = 0; round < 2; ++round) {
+            l.w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
+            pick(control<QComboBox>(l.w, "Combo1"), "Mame");
+            QTest::mouseClick(control<QPushButton>(l.w, "Command4"), Qt::LeftButton);
+            ui::FrmConfig* f = topWindow<ui::FrmConfig>("frmConfig");
+            QVERIFY(f);
+            choose(f, "window", " -window");
+            QTest::mouseClick(f->Command2, Qt::LeftButton);
+            expectClosed(l.w);
+            QCOMPARE(l.prompter.shown, std::vector<std::string>{told});  // the first O.K. only
+        }
+        QCOMPARE(l.dir.read("cfg/quirn2.ini"), before);
+    }
+
     // "Clear" and a typed text: O.K. stores what the box holds, also when it is empty.
     void cmdClearAndTypedText() {
         Launcher l;
-        core::SettingsStore(l.w->paths()).write("Emu_Cmd", "Mame", "-old", core::kRegistry);
+        QVERIFY(core::SettingsStore(l.w->paths()).write("Emu_Cmd", "Mame", "-old", core::kRegistry).ok());
         l.w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
         pick(control<QComboBox>(l.w, "Combo1"), "Mame");
         QTest::mouseClick(control<QPushButton>(l.w, "Command4"), Qt::LeftButton);

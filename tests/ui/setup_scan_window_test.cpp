@@ -167,8 +167,8 @@ private slots:
         QVERIFY(s.ok);
         ui::MainWindow* w = s.main.get();
         core::SettingsStore store(w->paths());
-        store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry);
-        store.write("Emu_Exes", "Mame", "mame", core::kRegistry);
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
         dir.write("cfg/gamelistbats/Mame.bat",
                   "sleep 0.4\nprintf 'Name:             Description:\\n"
                   "zed               \"Zed Blade\"\\nalpha             \"Alpha \"One\" Mission\"\\n' > GameList.lst\n");

@@ -239,6 +239,29 @@ private slots:
         w->findChild<QPushButton*>("Check3")->click();
         QCOMPARE(prompter.shown, (std::vector<std::string>{told, told}));
     }
+
+    // A settings file the launcher may not write: the start goes on and says once why the
+    // install folder could not be recorded; an option saved later that fails the same way
+    // is not told again.
+    void readOnlySettingsAtStartAreToldOnce() {
+        testutil::TempDir dir;
+        writeInstall(dir, "[QUIRN]\r\nSkin=None\r\n");
+        const std::string ini = dir.native("cfg/quirn.ini");
+        const std::string before = dir.read("cfg/quirn.ini");
+        QCOMPARE(::chmod(ini.c_str(), 0444), 0);
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        const std::string told = "The setting could not be saved in \"cfg\\quirn.ini\": the file is read-only.";
+        QCOMPARE(prompter.shown, std::vector<std::string>{told});
+        s.main->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(7);
+        auto* faq = s.main->findChild<QPushButton*>("Check4");
+        QVERIFY(faq->isVisible());
+        QTest::mouseClick(faq, Qt::LeftButton);
+        QVERIFY(faq->isChecked());
+        QCOMPARE(prompter.shown, std::vector<std::string>{told});
+        QCOMPARE(dir.read("cfg/quirn.ini"), before);
+    }
 };
 
 QTEST_MAIN(StartupWindowTest)
