@@ -171,4 +171,15 @@ GameSelected ArcadeTab::gameSelected(const std::string& entry, bool widened,
     return g;
 }
 
+core::Outcome outcome(const TabEffects& fx) {
+    core::Outcome o;
+    if (fx.clearPictures) o.act(core::Act::ClearPictures);
+    if (fx.closeOtherEmus) o.act(core::Act::CloseOtherEmulators);
+    if (fx.closeDocuments) o.act(core::Act::CloseDocuments);
+    if (fx.readme) o.show(*fx.readme);
+    for (const auto& m : fx.messages) o.tell(m);
+    if (fx.setupComboText) o.text(core::Thing::SetupChoice, *fx.setupComboText, core::Page::Setup);
+    return o;
+}
+
 }  // namespace arcade

@@ -21,6 +21,7 @@
 #include "arcade/game_list.h"
 #include "arcade/selection.h"
 #include "core/catalog.h"
+#include "core/outcome.h"
 #include "core/settings_store.h"
 #include "media/documents.h"
 #include "platform/paths.h"
@@ -53,6 +54,9 @@ struct TabEffects {
     std::optional<std::string> setupComboText;
     bool listChanged = false;
 };
+
+// The effects as the window carries them out (the tab's own controls follow state()).
+core::Outcome outcome(const TabEffects& fx);
 
 // What the window does after a game is selected (on top of the tab's own changes).
 struct GameSelected {

@@ -36,6 +36,11 @@ Outcome& Outcome::merge(Outcome other) {
     return *this;
 }
 
+bool Outcome::empty() const {
+    return values.empty() && saves.empty() && acts.empty() && !document && texts.empty() && items.empty() &&
+           enabled.empty() && messages.empty() && warnings.empty() && !started && afterGame.empty();
+}
+
 bool Outcome::has(Act a) const { return std::find(acts.begin(), acts.end(), a) != acts.end(); }
 
 std::optional<std::string> Outcome::value(Value v, Page p) const {

@@ -83,6 +83,10 @@ enum class Act : std::uint8_t {
     RefreshArcade,        // the Arcade(m) emulator choice again
 };
 
+// What an operation asks of one control's enabled state. Several steps enable a button and
+// never disable it again, so "leave it as it is" is a real answer, distinct from both.
+enum class ControlChange { Keep, Enable, Disable };
+
 struct Target {
     Page page = Page::Here;
     Thing thing = Thing::Run;
@@ -169,6 +173,10 @@ struct Outcome {
         enabled.emplace_back(Target{p, t}, on);
         return *this;
     }
+    Outcome& change(Thing t, ControlChange c, Page p = Page::Here) {
+        if (c != ControlChange::Keep) enable(t, c == ControlChange::Enable, p);
+        return *this;
+    }
     Outcome& tell(std::string message) { messages.push_back(std::move(message)); return *this; }
     Outcome& saved(Saved s) {
         saves.push_back(std::move(s));
@@ -178,6 +186,7 @@ struct Outcome {
 
     // Queries, for tests and for operations that build on another's outcome.
     bool has(Act a) const;
+    bool empty() const;
     std::optional<std::string> value(Value v, Page p = Page::Here) const;  // the last one set
     std::optional<std::string> textOf(Thing t, Page p = Page::Here) const;
     std::optional<bool> enabledOf(Thing t, Page p = Page::Here) const;

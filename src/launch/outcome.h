@@ -53,6 +53,11 @@ struct LaunchReport {
     bool operator==(const LaunchReport&) const = default;
 };
 
+// What the window does with a report: the launch's values kept, a start error logged, the
+// message told; after a start the main window minimised, the windows hidden, the process
+// watched and the clean-ups asked after the game.
+core::Outcome outcome(const LaunchReport& r);
+
 // The native folder a stored emulator folder ("C:\emus\mame\") names, without the
 // trailing separator ("/emus/mame"; a root stays "/"). Empty when its drive is unknown.
 inline std::string workingFolder(const platform::PathMap& paths, const std::string& stored) {

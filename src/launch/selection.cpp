@@ -177,4 +177,50 @@ RomFolderBrowse browseRomFolder(const std::string& emulatorListText) {
     return r;
 }
 
+core::Outcome outcome(const EmulatorChosen& r) {
+    core::Outcome o;
+    if (r.hideDocuments) o.act(core::Act::HideDocuments);
+    if (!r.chosen) return o;
+    o.change(core::Thing::Run, r.run);
+    o.change(core::Thing::RomFiles, r.romList);
+    o.change(core::Thing::Browse, r.browse);
+    o.change(core::Thing::Config, r.configEmu);
+    o.change(core::Thing::Manual, r.manual);
+    if (r.optionsMode) o.set(core::Value::OptionsMode, *r.optionsMode);
+    if (r.displayLine) o.text(core::Thing::DisplayLine, *r.displayLine);
+    if (r.readme) o.show(*r.readme);
+    if (r.defaultRomDir) o.set(core::Value::DefaultRomDir, *r.defaultRomDir);
+    if (r.romListContents) {
+        o.set(core::Value::RomFolder, r.romListContents->folder);
+        o.fill(core::Thing::RomFiles, r.romListContents->files);
+    }
+    if (r.fullPathSetting) o.set(core::Value::FullPathSetting, *r.fullPathSetting);
+    if (r.setupComboText) o.text(core::Thing::SetupChoice, *r.setupComboText, core::Page::Setup);
+    return o;
+}
+
+core::Outcome outcome(const SystemChosen& r) {
+    core::Outcome o;
+    if (!r.changed) return o;
+    o.change(core::Thing::Config, r.configEmu);
+    o.change(core::Thing::Run, r.run);
+    o.fill(core::Thing::EmulatorChoice, r.emulators);
+    return o;
+}
+
+core::Outcome outcome(const SingleArcadeChosen& r) {
+    core::Outcome o;
+    if (r.selectIngame) o.act(core::Act::SelectIngame);
+    if (!r.chosen) return o;
+    o.set(core::Value::Parent, r.parentRomSet);
+    o.set(core::Value::RomSet, r.romSet);
+    o.text(core::Thing::SetupChoice, r.setupComboText, core::Page::Setup);
+    o.change(core::Thing::Run, r.run);
+    o.text(core::Thing::RomName, r.romSet);
+    o.text(core::Thing::HistoryTitle, r.romSet);
+    o.text(core::Thing::DisplayLine, r.displayLine);
+    if (r.runIngame) o.act(core::Act::ShowGameMedia);
+    return o;
+}
+
 }  // namespace launch

@@ -46,6 +46,8 @@ struct SystemChosen {
 };
 SystemChosen chooseSystem(SystemTab tab, const std::string& comboText,
                           const core::Catalog& catalog);
+// What the window does with it: the emulator list refilled, the buttons changed.
+core::Outcome outcome(const SystemChosen& r);
 
 // Algorithm 2: the click of the emulator list on Console, Handhelds, Computers or
 // Simulators. `listText` is the list's current text, empty when nothing is selected.
@@ -80,6 +82,7 @@ struct EmulatorChosen {
 EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool readmeOption,
                               const std::string& currentRomFolder,
                               const core::SettingsStore& store);
+core::Outcome outcome(const EmulatorChosen& r);
 
 // Algorithm 3: the click of the single-game arcade list `List4`.
 struct SingleArcadeChosen {
@@ -97,6 +100,7 @@ struct SingleArcadeChosen {
 SingleArcadeChosen chooseSingleArcade(const std::string& listText,
                                       const core::SettingsStore& store,
                                       const core::Catalog& catalog);
+core::Outcome outcome(const SingleArcadeChosen& r);
 
 // Algorithm 4: "Browse" of the Console (Command17) or Handhelds (Command26) tab opens the
 // rom folder window for the tab's emulator. Its "Save" is setup::registerFolder with this

@@ -92,4 +92,12 @@ core::Saved saveReadmeOption(const core::SettingsStore& store, bool on) {
     return store.write(core::settings::kReadme, on);
 }
 
+core::Outcome outcome(const ManualOutcome& m) {
+    core::Outcome o;
+    o.set(core::Value::SimulatorFolder, m.folder);
+    if (!m.error.empty()) o.warnings.push_back("The manual could not be started: " + m.error);
+    if (!m.message.empty()) o.tell(m.message);
+    return o;
+}
+
 }  // namespace media

@@ -52,6 +52,7 @@ struct ManualOutcome {
     std::string error;    // why a manual that exists could not be started (no message box)
 };
 ManualOutcome openManual(const core::SettingsStore& store, const std::string& simulator);
+core::Outcome outcome(const ManualOutcome& m);
 
 // The "Game FAQ" and "Readme.txt" options: write "yes" or "no" under `FAQ` / `Readme`.
 [[nodiscard]] core::Saved saveFaqOption(const core::SettingsStore& store, bool on);  // saved, or why not

@@ -100,4 +100,28 @@ RegisterFolderResult registerFolder(const core::SettingsStore& store,
     return r;
 }
 
+core::Outcome outcome(const RegisterFolderResult& r) {
+    core::Outcome o;
+    o.saved(r.saved);
+    if (!r.written && r.romListFolder.empty()) return o;
+    // Both rom file lists follow the folder just saved.
+    for (core::Page page : {core::Page::Console, core::Page::Handhelds}) {
+        o.set(core::Value::RomFolder, r.romListFolder, page);
+        o.fill(core::Thing::RomFiles, r.romFiles, page);
+    }
+    if (r.enableConsoleRomList) o.enable(core::Thing::RomFiles, true, core::Page::Console);
+    return o;
+}
+
+core::Outcome outcome(const SetupChoice& c) {
+    core::Outcome o;
+    o.enable(core::Thing::UpdateGames, c.updateGamesEnabled, core::Page::Setup);
+    if (c.stopped) return o;
+    o.set(core::Value::SetupOptionsMode, c.optionsMode);
+    o.change(core::Thing::ExeBrowse, c.exeBrowse, core::Page::Setup);
+    o.change(core::Thing::RomDirBrowse, c.romDirBrowse, core::Page::Setup);
+    o.change(core::Thing::IniBrowse, c.iniBrowse, core::Page::Setup);
+    return o;
+}
+
 }  // namespace setup

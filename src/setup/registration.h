@@ -35,6 +35,7 @@ struct SetupChoice {
                                                         // never disabled
 };
 SetupChoice chooseSetupEmulator(const std::string& comboText, const core::SettingsStore& store);
+core::Outcome outcome(const SetupChoice& c);
 
 // A native folder as a picker shows it, in stored form. A trailing '/' (other than the root's)
 // is dropped first, as a folder list never shows one. A folder on no drive of the table keeps
@@ -90,5 +91,7 @@ struct RegisterFolderResult {
 RegisterFolderResult registerFolder(const core::SettingsStore& store,
                                     const platform::PathMap& paths, const std::string& folderKey,
                                     const std::string& nativeFolder);
+// The save told, and both rom file lists (Console, Handhelds) on the folder.
+core::Outcome outcome(const RegisterFolderResult& r);
 
 }  // namespace setup

@@ -8,7 +8,6 @@
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/game_list_model.h"
-#include "ui/adapters.h"
 #include "ui/host.h"
 #include "ui/setup_tools.h"
 #include "ui/util.h"
@@ -102,7 +101,7 @@ void ArcadePage::applyStartup(const app::StartupState& s) {
 std::string ArcadePage::currentEntry() const { return games_->entry(List1->currentIndex().row()); }
 
 void ArcadePage::apply(const arcade::TabEffects& fx) {
-    core::Outcome o = outcomeOf(fx);
+    core::Outcome o = arcade::outcome(fx);
     o.set(core::Value::OptionsMode, tab_.state().optionsMode);
     host_.apply(o, core::Page::Arcade);
     show(tab_.state(), fx.listChanged);
@@ -214,7 +213,7 @@ void ArcadePage::launch() {
         launch::planArcadeLaunch(req, launch::readArcadeLaunch(req, session.store(), session.catalog()), paths);
     // Told before anything on the disk changes.
     for (const std::string& notice : launch::notices(planned)) session.prompter().inform(notice);
-    host_.apply(outcomeOf(launch::runArcadeLaunch(planned, paths)), core::Page::Arcade);
+    host_.apply(launch::outcome(launch::runArcadeLaunch(planned, paths)), core::Page::Arcade);
 }
 
 }  // namespace ui

@@ -10,7 +10,6 @@
 #include "arcade/game_media.h"
 #include "arcade/history.h"
 #include "launch/watch.h"
-#include "ui/adapters.h"
 #include "setup/registration.h"
 #include "ui/arcade_page.h"
 #include "ui/frmconfig.h"
@@ -134,7 +133,7 @@ void MainWindow::openRomFolder(const std::string& key, const QString& caption, b
     w->setFolderKey(key);
     connect(w, &RomDirWindow::saved, this, [this, w](const QByteArray& folder) {
         const core::Outcome o =
-            outcomeOf(setup::registerFolder(session_.store(), paths(), w->folderKey(), folder.toStdString()));
+            setup::outcome(setup::registerFolder(session_.store(), paths(), w->folderKey(), folder.toStdString()));
         w->close();
         apply(o, core::Page::Here);
     });

@@ -9,7 +9,6 @@
 #include "setup/registration.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
-#include "ui/adapters.h"
 #include "ui/host.h"
 #include "ui/pickers.h"
 #include "ui/searchemu.h"
@@ -97,7 +96,7 @@ void SetupPage::applyStartup(const app::StartupState& s) {
 std::string SetupPage::emulator() const { return comboRaw(Combo2); }
 
 void SetupPage::choose() {
-    host_.apply(outcomeOf(setup::chooseSetupEmulator(emulator(), host_.session().store())), core::Page::Setup);
+    host_.apply(setup::outcome(setup::chooseSetupEmulator(emulator(), host_.session().store())), core::Page::Setup);
 }
 
 PickerWindow* SetupPage::exePicker() {

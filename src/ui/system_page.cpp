@@ -6,7 +6,6 @@
 #include "media/documents.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
-#include "ui/adapters.h"
 #include "ui/host.h"
 #include "ui/things.h"
 #include "ui/util.h"
@@ -103,7 +102,7 @@ void SystemPage::bind() {
         });
     if (manual_)
         connect(manual_, &QPushButton::clicked, this, [this] {
-            host_.apply(outcomeOf(media::openManual(host_.session().store(), listText(emus_))), info_.page);
+            host_.apply(media::outcome(media::openManual(host_.session().store(), listText(emus_))), info_.page);
         });
     if (screenShots_) connect(screenShots_, &QPushButton::clicked, this, [this] { host_.togglePanel(); });
     if (config_) connect(config_, &QPushButton::clicked, this, [this] { host_.openConfig(listText(emus_)); });
@@ -115,19 +114,19 @@ void SystemPage::applyStartup(const app::StartupState& s) {
 }
 
 void SystemPage::systemChosen() {
-    host_.apply(outcomeOf(launch::chooseSystem(info_.tab, comboRaw(system_), host_.session().catalog())), info_.page);
+    host_.apply(launch::outcome(launch::chooseSystem(info_.tab, comboRaw(system_), host_.session().catalog())), info_.page);
 }
 
 void SystemPage::emulatorChosen() {
     const app::Session& session = host_.session();
     if (info_.tab == SystemTab::ArcadeSingle) {
-        host_.apply(outcomeOf(launch::chooseSingleArcade(listText(emus_), session.store(), session.catalog())),
+        host_.apply(launch::outcome(launch::chooseSingleArcade(listText(emus_), session.store(), session.catalog())),
                     info_.page);
         return;
     }
     const app::WindowState& st = session.state();
     const std::string* folder = st.find(core::Value::RomFolder, info_.page);
-    host_.apply(outcomeOf(launch::chooseEmulator(info_.tab, listText(emus_), st.readme, folder ? *folder : "",
+    host_.apply(launch::outcome(launch::chooseEmulator(info_.tab, listText(emus_), st.readme, folder ? *folder : "",
                                                  session.store())),
                 info_.page);
 }
@@ -144,7 +143,7 @@ void SystemPage::launch() {
         req.romFolder = folder ? *folder : "";
         req.fullPathSetting = st.fullPathSetting;
     }
-    host_.apply(outcomeOf(launch::launchSystem(req, session.store())), info_.page);
+    host_.apply(launch::outcome(launch::launchSystem(req, session.store())), info_.page);
 }
 
 }  // namespace ui
