@@ -23,6 +23,26 @@ std::optional<RomList> romListAt(const platform::PathMap& paths, const std::stri
     return readRomList(native);
 }
 
+// Step 3 of a choice: the tab's buttons become usable.
+void enableTabButtons(SystemTab tab, const std::string& name, EmulatorChosen& r) {
+    switch (tab) {
+        case SystemTab::Console:
+            r.run = r.romList = r.browse = ControlChange::Enable;
+            break;
+        case SystemTab::Handhelds:
+            r.run = r.romList = r.browse = ControlChange::Enable;
+            r.setupComboText = name;
+            break;
+        case SystemTab::Computers:
+            r.run = ControlChange::Enable;
+            r.setupComboText = name;
+            break;
+        default:  // Simulators
+            r.manual = r.run = ControlChange::Enable;
+            break;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> sortedForList(std::vector<std::string> items) {
@@ -64,23 +84,7 @@ EmulatorChosen chooseEmulator(SystemTab tab, const std::string& listText, bool r
     const std::string& name = listText;
     const platform::PathMap& paths = store.paths();
 
-    // Step 3: the tab's buttons become usable.
-    switch (tab) {
-        case SystemTab::Console:
-            r.run = r.romList = r.browse = ControlChange::Enable;
-            break;
-        case SystemTab::Handhelds:
-            r.run = r.romList = r.browse = ControlChange::Enable;
-            r.setupComboText = name;
-            break;
-        case SystemTab::Computers:
-            r.run = ControlChange::Enable;
-            r.setupComboText = name;
-            break;
-        default:  // Simulators
-            r.manual = r.run = ControlChange::Enable;
-            break;
-    }
+    enableTabButtons(tab, name, r);
 
     // Step 5: the options mode decides "Config Emu"; simulators have none.
     if (tab != SystemTab::Simulators) {
