@@ -48,6 +48,7 @@ private:
     Stop readAll();
     Stop readChunk(char* buf);
     BuildResult afterReading(Stop stop);
+    BuildResult listFailed(const std::string& why);
     BuildResult store();
     BuildResult fail(BuildOutcome outcome, const std::string& text, bool kept = true);
     double elapsed() const {
@@ -165,11 +166,7 @@ BuildResult Build::afterReading(Stop stop) {
             return fail(BuildOutcome::TooLarge,
                         shown_ + " printed more than " + megabytes(req_.outputLimit) + " and was ended.");
         case Stop::ReadFailed: return fail(BuildOutcome::Failed, "The output of " + shown_ + " could not be read.");
-        case Stop::ListFailed:
-            if (!writeError_.ok())
-                return fail(BuildOutcome::WriteFailed, core::databaseMessage(kFactsDatabase, writeError_));
-            return fail(BuildOutcome::Malformed, "The list " + shown_ + " printed could not be read: " +
-                                                     reader_->error() + ".");
+        case Stop::ListFailed: return listFailed(reader_->error());
         case Stop::None:
         case Stop::OutputEnded: break;
     }
@@ -182,14 +179,20 @@ BuildResult Build::afterReading(Stop stop) {
         return fail(BuildOutcome::Failed, text);
     }
     if (bytes_ == 0) return fail(BuildOutcome::Empty, shown_ + " printed nothing.");
-    if (!reader_->finish()) {
-        if (!writeError_.ok()) return fail(BuildOutcome::WriteFailed, core::databaseMessage(kFactsDatabase, writeError_));
-        const std::string how = reader_->truncated() ? "it ends before the list is complete (" : "";
-        return fail(BuildOutcome::Malformed, "The list " + shown_ + " printed could not be read: " +
-                                                 (how.empty() ? reader_->error() : how + reader_->error() + ")") + ".");
-    }
+    if (!reader_->finish())
+        return listFailed(reader_->truncated() ? "it ends before the list is complete (" + reader_->error() + ")"
+                                               : reader_->error());
     if (summary_.size() == 0) return fail(BuildOutcome::Empty, "The list " + shown_ + " printed holds no machines.");
     return store();
+}
+
+// The reading stopped: the list is malformed, or a set could not be stored.
+BuildResult Build::listFailed(const std::string& why) {
+    const std::string cannot = "The list " + shown_ + " printed could not be read: ";
+    if (!writer_->duplicate().empty())
+        return fail(BuildOutcome::Malformed, cannot + "it names the set \"" + writer_->duplicate() + "\" twice.");
+    if (!writeError_.ok()) return fail(BuildOutcome::WriteFailed, core::databaseMessage(kFactsDatabase, writeError_));
+    return fail(BuildOutcome::Malformed, cannot + why + ".");
 }
 
 BuildResult Build::store() {

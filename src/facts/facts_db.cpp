@@ -229,8 +229,10 @@ core::DbResult FactsWriter::add(const Machine& m) {
     insert_.bind(18, packRoms(m.roms)).bind(19, packDisks(m.disks)).bind(20, static_cast<std::int64_t>(sig));
     core::DbResult r = insert_.run();
     if (!r.ok()) {
-        if (sqlite3_extended_errcode(db_->handle()) == SQLITE_CONSTRAINT_UNIQUE)
+        if (sqlite3_extended_errcode(db_->handle()) == SQLITE_CONSTRAINT_UNIQUE) {
+            duplicate_ = m.name;
             return fail("the list names the set \"" + m.name + "\" twice");
+        }
         return r;
     }
     ++added_;

@@ -95,9 +95,9 @@ public:
     // The number of sets of the facts this build replaces (0 when none).
     std::uint64_t previousSets() const { return previousSets_; }
 
-    // One set of the list. A name listed twice is refused (DbError::Other, "the list names
-    // the set "x" twice").
+    // One set of the list. A name listed twice is refused: then duplicate() names it.
     [[nodiscard]] core::DbResult add(const Machine& m);
+    const std::string& duplicate() const { return duplicate_; }
     // Compares with the old facts, records the renames, stores the summary and puts the new
     // facts in place of the old ones.
     [[nodiscard]] core::DbResult commit(const Summary& summary, const std::string& listBuild, Changes& changes);
@@ -116,6 +116,7 @@ private:
     std::uint64_t previousSets_ = 0;
     std::uint64_t added_ = 0;
     std::vector<SetSig> sigs_;
+    std::string duplicate_;
     bool open_ = false;
 };
 
