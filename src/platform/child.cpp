@@ -227,7 +227,9 @@ bool Child::wait(int waitMillis) {
 
 void Child::reap() {
     if (reaped_ || !started()) return;
+    // The program itself too: one that left its group would otherwise never be collected.
     ::kill(-static_cast<pid_t>(pid_), SIGKILL);
+    if (!ended_) ::kill(static_cast<pid_t>(pid_), SIGKILL);
     int st = 0;
     pid_t r;
     while ((r = ::waitpid(static_cast<pid_t>(pid_), &st, 0)) < 0 && errno == EINTR) {
@@ -244,6 +246,7 @@ void Child::endGroup(int graceMillis) {
     if (!started() || reaped_) return;
     if (!ended()) {
         ::kill(-static_cast<pid_t>(pid_), SIGTERM);
+        ::kill(static_cast<pid_t>(pid_), SIGTERM);
         if (graceMillis > 0) wait(graceMillis);
     }
     reap();
