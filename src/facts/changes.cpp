@@ -77,4 +77,40 @@ Changes compareSets(std::vector<SetSig> before, std::vector<SetSig> after) {
     return ch;
 }
 
+std::string groupedCount(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::string changesSummary(const std::string& emulator, const Changes& c) {
+    if (!c.compared) return "The first facts of " + emulator + ": there were none to compare with.";
+    if (c.empty()) return "The facts of " + emulator + " list the same sets as before.";
+    return emulator + ": " + groupedCount(c.added.size()) + " added, " + groupedCount(c.removed.size()) +
+           " removed, " + groupedCount(c.renamed.size()) + " renamed since the last facts.";
+}
+
+namespace {
+
+std::vector<std::string> rows(const std::vector<SetSig>& sets) {
+    std::vector<std::string> out;
+    out.reserve(sets.size());
+    for (const SetSig& s : sets) out.push_back(s.description.empty() ? s.name : s.name + ": " + s.description);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> addedRows(const Changes& c) { return rows(c.added); }
+
+std::vector<std::string> removedRows(const Changes& c) { return rows(c.removed); }
+
+std::vector<std::string> renamedRows(const Changes& c) {
+    std::vector<std::string> out;
+    out.reserve(c.renamed.size());
+    for (const Rename& r : c.renamed)
+        out.push_back(r.from + " -> " + r.to + (r.description.empty() ? "" : ": " + r.description));
+    return out;
+}
+
 }  // namespace facts

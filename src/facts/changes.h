@@ -36,6 +36,16 @@ struct Changes {
 // 0 when the set has none.
 std::uint64_t romSignature(const Machine& m);
 
+// What the "What Changed" window shows: one line for the whole, and the rows of its lists
+// ("pacman: Pac-Man (Midway)", "pacman -> pacmanm: Pac-Man (Midway)"). Texts are the list's.
+std::string changesSummary(const std::string& emulator, const Changes& changes);
+std::vector<std::string> addedRows(const Changes& changes);
+std::vector<std::string> removedRows(const Changes& changes);
+std::vector<std::string> renamedRows(const Changes& changes);
+
+// "45,294": a count with its thousands grouped, as the windows show counts.
+std::string groupedCount(std::uint64_t n);
+
 // The changes from `before` to `after`. A signature shared by several removed or several
 // added sets pairs them by equal descriptions where that is unambiguous; what stays unpaired
 // counts as added and removed.
