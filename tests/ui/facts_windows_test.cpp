@@ -96,7 +96,7 @@ private slots:
         QVERIFY(waitFor([&] { return w.lblFactsCount->text() != "0 sets read"; }));
         QVERIFY(w.running());
         QVERIFY(w.lblFactsCount->text().endsWith(" sets read"));
-        screenshot(&w, "facts-build-in-progress");
+        screenshot(&w, "facts-build-first");
         QVERIFY(waitFor([&] { return !w.running(); }));
         QVERIFY(ticks > 50);
         QCOMPARE(builtSignals, 1);
@@ -123,6 +123,7 @@ private slots:
         w.start();
         QVERIFY(waitFor([&] { return w.barFacts->value() > 100; }));
         QCOMPARE(w.barFacts->maximum(), 1921);  // the sets of the facts being replaced
+        screenshot(&w, "facts-build-in-progress");
         QTest::mouseClick(w.cmdFactsCancel, Qt::LeftButton);
         QVERIFY(waitFor([&] { return !w.running(); }));
         QCOMPARE(w.result().outcome, facts::BuildOutcome::Cancelled);
@@ -158,6 +159,9 @@ private slots:
         next.replace(next.find("<machine name=\"pacman\" "), 23, "<machine name=\"pacmanm\" ");
         const std::size_t gone = next.find("\t<machine name=\"18w2\"");
         next.erase(gone, next.find("</machine>", gone) + 11 - gone);
+        next.replace(next.find("</mame>"), 7,
+                     "<machine name=\"newgame\"><description>New Game</description>"
+                     "<rom name=\"n.bin\" size=\"4\" crc=\"01020304\"/></machine></mame>");
         in.t.write("list.xml", next);
 
         ui::FactsBuildWindow b(in.request());
@@ -173,13 +177,13 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->windowTitle(), QString("What Changed"));
-        QCOMPARE(w->lblChangesSummary->text(), QString("Mame: 0 added, 1 removed, 1 renamed since the last facts."));
-        QCOMPARE(w->lblAdded->text(), QString("Added (0)"));
+        QCOMPARE(w->lblChangesSummary->text(), QString("Mame: 1 added, 1 removed, 1 renamed since the last facts."));
+        QCOMPARE(w->lblAdded->text(), QString("Added (1)"));
         QCOMPARE(w->lblRemoved->text(), QString("Removed (1)"));
         QCOMPARE(w->lblRenamed->text(), QString("Renamed (1)"));
         QCOMPARE(items(w->lstRemoved), QStringList{"18w2: 18 Wheeler (set 2)"});
         QCOMPARE(items(w->lstRenamed), QStringList{"pacman -> pacmanm: Pac-Man (Midway)"});
-        QCOMPARE(w->lstAdded->count(), 0);
+        QCOMPARE(items(w->lstAdded), QStringList{"newgame: New Game"});
         // A row can be picked with the mouse, to read it whole.
         clickRow(w->lstRenamed, "pacman -> pacmanm: Pac-Man (Midway)");
         QCOMPARE(w->lstRenamed->currentRow(), 0);
