@@ -121,12 +121,23 @@ Freshness FactsStore::freshness(const std::string& emulator, const std::optional
 
 std::optional<Summary> FactsStore::summary(const std::string& emulator, std::string& error) {
     error.clear();
-    core::Statement s = db_->prepare("SELECT summary FROM factsets WHERE emulator = ?1 AND complete = 1");
-    if (!s.bind(1, emulator).step()) {
-        if (!s.error().ok()) error = s.error().reason;
+    const auto id = factsetId(emulator);
+    if (!id) return std::nullopt;
+    // Read straight into the summary's own buffer: the stored form is the loaded one.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_->handle(), "main", "factsets", "summary", *id, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        error = "the stored facts are damaged";
         return std::nullopt;
     }
-    return Summary::fromBytes(s.textView(0), error);
+    std::string bytes(static_cast<std::size_t>(sqlite3_blob_bytes(blob)), '\0');
+    const int rc = sqlite3_blob_read(blob, bytes.data(), static_cast<int>(bytes.size()), 0);
+    sqlite3_blob_close(blob);
+    if (rc != SQLITE_OK) {
+        error = db_->lastError().reason;
+        return std::nullopt;
+    }
+    return Summary::fromBytes(std::move(bytes), error);
 }
 
 std::optional<Machine> FactsStore::machine(const std::string& emulator, const std::string& name) {

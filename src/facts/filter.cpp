@@ -43,30 +43,24 @@ FilterMatch::FilterMatch(const Filter& f, const Summary& s)
     if (f.hideMechanical) hideFlags_ |= kMechanical;
 }
 
-bool FilterMatch::operator()(std::uint32_t set) const {
-    const SetFacts& s = summary_->at(set);
-    if (s.flags & hideFlags_) return false;
-    if (hideNotWorking_ && s.status == DriverStatus::Preliminary) return false;
-    if (yearLimited_ && (s.yearLow == 0 || s.yearLow < from_ || s.yearHigh > to_)) return false;
-    if (manufacturerLimited_ && s.manufacturer != manufacturer_) return false;
-    return true;
-}
-
 bool matches(const Filter& filter, const Summary& summary, std::uint32_t set) {
     return FilterMatch(filter, summary)(set);
 }
 
 std::vector<std::uint32_t> filterEntries(const std::vector<SetRef>& entries, const Filter& filter) {
-    std::vector<std::uint32_t> out;
-    out.reserve(entries.size());
+    // Every position is written and the count moves on only for those that pass: no branch
+    // on the outcome.
+    std::vector<std::uint32_t> out(entries.size());
+    std::size_t n = 0;
     // One match per summary met; a view rarely mixes more than two or three emulators' facts.
     std::vector<std::pair<const Summary*, FilterMatch>> matchers;
     const Summary* lastSummary = nullptr;
     const FilterMatch* last = nullptr;
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const SetRef& e = entries[i];
+        out[n] = i;
         if (!e.summary || e.set == kNoSet) {
-            out.push_back(i);
+            ++n;
             continue;
         }
         if (e.summary != lastSummary) {
@@ -78,8 +72,9 @@ std::vector<std::uint32_t> filterEntries(const std::vector<SetRef>& entries, con
             lastSummary = e.summary;
             last = &it->second;
         }
-        if ((*last)(e.set)) out.push_back(i);
+        n += (*last)(e.set);
     }
+    out.resize(n);
     return out;
 }
 

@@ -50,7 +50,17 @@ inline constexpr HideOption kHideOptions[] = {
 class FilterMatch {
 public:
     FilterMatch(const Filter& filter, const Summary& summary);
-    bool operator()(std::uint32_t set) const;
+    // Here, so a pass over a view's entries can take it inline. Without branches: which
+    // sets pass is as random as the list, and a mispredicted branch per set would cost
+    // more than every test together.
+    bool operator()(std::uint32_t set) const {
+        const SetFacts& s = summary_->at(set);
+        const bool kind = (s.flags & hideFlags_) == 0;
+        const bool works = !(hideNotWorking_ & (s.status == DriverStatus::Preliminary));
+        const bool year = (!yearLimited_) | ((s.yearLow != 0) & (s.yearLow >= from_) & (s.yearHigh <= to_));
+        const bool maker = (!manufacturerLimited_) | (s.manufacturer == manufacturer_);
+        return kind & works & year & maker;
+    }
 
 private:
     const Summary* summary_;

@@ -1,6 +1,7 @@
 #include "facts/summary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace facts {
@@ -8,7 +9,6 @@ namespace facts {
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'F', 'S', '1'};
-constexpr std::size_t kHeader = 16;
 constexpr std::size_t kRecord = 32;
 constexpr std::uint64_t kMaxSets = 50'000'000;
 
@@ -108,17 +108,19 @@ void yearRange(std::string_view year, std::uint16_t& low, std::uint16_t& high) {
 }
 
 std::string_view Summary::text(std::uint32_t offset) const {
-    if (offset >= pool_.size()) return {};
-    return std::string_view(pool_.c_str() + offset);
+    if (pool_ + offset >= data_.size()) return {};
+    return std::string_view(data_.c_str() + pool_ + offset);
 }
 
-std::uint32_t Summary::parentIndex(std::uint32_t i) const {
-    return sets_[i].parent ? find(parentName(i)) : kNoSet;
+std::string_view Summary::manufacturerText(std::uint32_t m) const {
+    return m < manufacturers_ ? text(get32(data_.data() + kHeader + count_ * kRecord + m * 4)) : std::string_view();
 }
+
+std::uint32_t Summary::parentIndex(std::uint32_t i) const { return at(i).parent ? find(parentName(i)) : kNoSet; }
 
 std::uint32_t Summary::manufacturerIndex(std::string_view t) const {
-    for (std::uint32_t m = 0; m < manufacturers_.size(); ++m)
-        if (text(manufacturers_[m]) == t) return m;
+    for (std::uint32_t m = 0; m < manufacturers_; ++m)
+        if (manufacturerText(m) == t) return m;
     return kNoSet;
 }
 
@@ -132,63 +134,58 @@ std::uint32_t Summary::find(std::string_view name) const {
     }
 }
 
+// Names are inserted in set order without being compared: with linear probing a name
+// listed twice lands after its first set, so find() still meets the first one. Loading
+// then reads each name once, in order, and writes the table; it never reads the texts
+// back at random.
 void Summary::index() {
     std::size_t n = 16;
-    while (n < sets_.size() * 2) n <<= 1;
+    while (n < std::size_t(count_) * 2) n <<= 1;
     slots_.assign(n, 0);
     const std::size_t mask = n - 1;
-    for (std::uint32_t i = 0; i < sets_.size(); ++i) {
+    for (std::uint32_t i = 0; i < count_; ++i) {
         std::size_t s = hashName(name(i)) & mask;
-        while (slots_[s] != 0) {
-            if (name(slots_[s] - 1) == name(i)) break;  // a name listed twice: the first one stays
-            s = (s + 1) & mask;
-        }
-        if (slots_[s] == 0) slots_[s] = i + 1;
+        while (slots_[s] != 0) s = (s + 1) & mask;
+        slots_[s] = i + 1;
     }
 }
 
-std::string Summary::toBytes() const {
-    std::string out;
-    out.reserve(kHeader + sets_.size() * kRecord + manufacturers_.size() * 4 + pool_.size());
-    out.append(kMagic, 4);
-    put32(out, static_cast<std::uint32_t>(sets_.size()));
-    put32(out, static_cast<std::uint32_t>(manufacturers_.size()));
-    put32(out, static_cast<std::uint32_t>(pool_.size()));
-    for (const SetFacts& f : sets_) encode(out, f);
-    for (std::uint32_t m : manufacturers_) put32(out, m);
-    out += pool_;
-    return out;
-}
-
-std::optional<Summary> Summary::fromBytes(std::string_view b, std::string& error) {
+// Checks the header, every record and every manufacturer against the sizes, and makes the
+// records readable in place on this machine.
+bool Summary::check(std::string& error) {
     error = "the stored facts are damaged";
-    if (b.size() < kHeader || std::memcmp(b.data(), kMagic, 4) != 0) return std::nullopt;
+    const std::string_view b = data_;
+    if (b.size() < kHeader || std::memcmp(b.data(), kMagic, 4) != 0) return false;
     const std::uint64_t sets = get32(b.data() + 4), mans = get32(b.data() + 8), pool = get32(b.data() + 12);
-    if (sets > kMaxSets || pool == 0 || kHeader + sets * kRecord + mans * 4 + pool != b.size()) return std::nullopt;
-    Summary s;
-    const char* p = b.data() + kHeader;
-    const char* poolStart = p + sets * kRecord + mans * 4;
-    s.pool_.assign(poolStart, pool);
-    if (s.pool_.front() != '\0' || s.pool_.back() != '\0') return std::nullopt;
-    s.manufacturers_.resize(mans);
-    for (std::uint64_t m = 0; m < mans; ++m) {
-        s.manufacturers_[m] = get32(p + sets * kRecord + m * 4);
-        if (s.manufacturers_[m] >= pool) return std::nullopt;
-    }
-    s.sets_.resize(sets);
+    if (sets > kMaxSets || pool == 0 || kHeader + sets * kRecord + mans * 4 + pool != b.size()) return false;
+    count_ = static_cast<std::uint32_t>(sets);
+    manufacturers_ = static_cast<std::uint32_t>(mans);
+    pool_ = kHeader + sets * kRecord + mans * 4;
+    if (b[pool_] != '\0' || b.back() != '\0') return false;
+    for (std::uint64_t m = 0; m < mans; ++m)
+        if (get32(b.data() + kHeader + sets * kRecord + m * 4) >= pool) return false;
     for (std::uint64_t i = 0; i < sets; ++i) {
-        s.sets_[i] = decode(p + i * kRecord);
-        if (!validRecord(s.sets_[i], pool, mans)) return std::nullopt;
+        const SetFacts f = decode(b.data() + kHeader + i * kRecord);
+        if (!validRecord(f, pool, mans)) return false;
+        if constexpr (std::endian::native != std::endian::little) std::memcpy(data_.data() + kHeader + i * kRecord, &f, kRecord);
     }
-    s.index();
     error.clear();
+    return true;
+}
+
+std::optional<Summary> Summary::fromBytes(std::string&& bytes, std::string& error) {
+    Summary s;
+    s.data_ = std::move(bytes);
+    if (!s.check(error)) return std::nullopt;
+    s.index();
     return s;
 }
 
-std::size_t Summary::memoryBytes() const {
-    return sets_.capacity() * sizeof(SetFacts) + manufacturers_.capacity() * 4 + pool_.capacity() +
-           slots_.capacity() * 4 + sizeof(*this);
+std::optional<Summary> Summary::fromBytes(std::string_view bytes, std::string& error) {
+    return fromBytes(std::string(bytes), error);
 }
+
+std::size_t Summary::memoryBytes() const { return data_.capacity() + slots_.capacity() * 4 + sizeof(*this); }
 
 SummaryBuilder::SummaryBuilder() { pool_.push_back('\0'); }
 
@@ -231,11 +228,17 @@ void SummaryBuilder::add(const Machine& m) {
 
 Summary SummaryBuilder::finish() {
     Summary s;
-    s.sets_ = std::move(sets_);
-    s.manufacturers_ = std::move(manufacturers_);
-    s.pool_ = std::move(pool_);
-    s.sets_.shrink_to_fit();
-    s.pool_.shrink_to_fit();
+    std::string& out = s.data_;
+    out.reserve(Summary::kHeader + sets_.size() * kRecord + manufacturers_.size() * 4 + pool_.size());
+    out.append(kMagic, 4);
+    put32(out, static_cast<std::uint32_t>(sets_.size()));
+    put32(out, static_cast<std::uint32_t>(manufacturers_.size()));
+    put32(out, static_cast<std::uint32_t>(pool_.size()));
+    for (const SetFacts& f : sets_) encode(out, f);
+    for (std::uint32_t m : manufacturers_) put32(out, m);
+    out += pool_;
+    std::string error;
+    s.check(error);
     s.index();
     *this = SummaryBuilder();
     return s;

@@ -7,9 +7,12 @@
 // The stored form (little-endian, checked whole when loaded):
 //   "QFS1", u32 sets, u32 manufacturers, u32 pool bytes,
 //   sets x 32-byte records, manufacturers x u32 pool offsets, the pool.
+// The records are laid out as SetFacts is in memory, so a loaded summary is the stored bytes
+// themselves: one buffer, read once from the database, checked once, never copied.
 // Texts in the pool end with a NUL byte (the list's texts never hold one); offset 0 is the
 // empty text.
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,42 +65,48 @@ class Summary {
 public:
     Summary() = default;
 
-    std::size_t size() const { return sets_.size(); }
-    bool empty() const { return sets_.empty(); }
-    const SetFacts& at(std::uint32_t i) const { return sets_[i]; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The records are the stored form itself, read in place (see the file comment).
+    const SetFacts& at(std::uint32_t i) const { return records()[i]; }
 
     std::string_view text(std::uint32_t offset) const;
-    std::string_view name(std::uint32_t i) const { return text(sets_[i].name); }
-    std::string_view description(std::uint32_t i) const { return text(sets_[i].description); }
-    std::string_view year(std::uint32_t i) const { return text(sets_[i].year); }
-    std::string_view manufacturer(std::uint32_t i) const { return text(manufacturers_[sets_[i].manufacturer]); }
-    std::string_view parentName(std::uint32_t i) const { return text(sets_[i].parent); }  // "" when none
+    std::string_view name(std::uint32_t i) const { return text(at(i).name); }
+    std::string_view description(std::uint32_t i) const { return text(at(i).description); }
+    std::string_view year(std::uint32_t i) const { return text(at(i).year); }
+    std::string_view manufacturer(std::uint32_t i) const { return manufacturerText(at(i).manufacturer); }
+    std::string_view parentName(std::uint32_t i) const { return text(at(i).parent); }  // "" when none
     std::uint32_t parentIndex(std::uint32_t i) const;  // kNoSet when none or not listed
 
-    std::size_t manufacturerCount() const { return manufacturers_.size(); }
-    std::string_view manufacturerText(std::uint32_t m) const { return text(manufacturers_[m]); }
+    std::size_t manufacturerCount() const { return manufacturers_; }
+    std::string_view manufacturerText(std::uint32_t m) const;
     // The index of a manufacturer text; kNoSet when no set has it.
     std::uint32_t manufacturerIndex(std::string_view text) const;
 
     // The index of the set named `name` (exact); kNoSet when none.
     std::uint32_t find(std::string_view name) const;
 
-    // The stored form, and back. fromBytes checks every offset and index; a damaged value
-    // gives nothing and `error` says so.
-    std::string toBytes() const;
+    // The stored form, and back. fromBytes checks every offset and index; damaged bytes
+    // give nothing and `error` says so. The rvalue form keeps the bytes without a copy.
+    const std::string& toBytes() const { return data_; }
     static std::optional<Summary> fromBytes(std::string_view bytes, std::string& error);
+    static std::optional<Summary> fromBytes(std::string&& bytes, std::string& error);
 
-    // Bytes held by this object (records, pool, tables, the name index).
+    // Bytes held by this object (the stored form and the name index).
     std::size_t memoryBytes() const;
 
 private:
     friend class SummaryBuilder;
+    static constexpr std::size_t kHeader = 16;
+    const SetFacts* records() const { return std::launder(reinterpret_cast<const SetFacts*>(data_.data() + kHeader)); }
+    bool check(std::string& error);
     void index();
 
-    std::vector<SetFacts> sets_;
-    std::vector<std::uint32_t> manufacturers_;  // pool offsets
-    std::string pool_;
-    std::vector<std::uint32_t> slots_;          // open-addressing name index: set + 1, 0 = empty
+    std::string data_;            // the stored form
+    std::uint32_t count_ = 0;
+    std::uint32_t manufacturers_ = 0;
+    std::size_t pool_ = 0;        // where the texts begin in data_
+    std::vector<std::uint32_t> slots_;  // open-addressing name index: set + 1, 0 = empty
 };
 
 // Collects the sets of one list as they are read, then resolves parents and packs them.
