@@ -47,32 +47,59 @@ bool matches(const Filter& filter, const Summary& summary, std::uint32_t set) {
     return FilterMatch(filter, summary)(set);
 }
 
-std::vector<std::uint32_t> filterEntries(const std::vector<SetRef>& entries, const Filter& filter) {
-    // Every position is written and the count moves on only for those that pass: no branch
-    // on the outcome.
-    std::vector<std::uint32_t> out(entries.size());
-    std::size_t n = 0;
-    // One match per summary met; a view rarely mixes more than two or three emulators' facts.
-    std::vector<std::pair<const Summary*, FilterMatch>> matchers;
-    const Summary* lastSummary = nullptr;
-    const FilterMatch* last = nullptr;
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        const SetRef& e = entries[i];
-        out[n] = i;
-        if (!e.summary || e.set == kNoSet) {
-            ++n;
+// The test of each set works on local copies of the filter's values: the bytes written
+// to `keep` could otherwise, for all the compiler knows, change them, and every set would
+// read them again. Each step depends on nothing an earlier one wrote, so the processor
+// overlaps the reads of many entries' facts (scattered: the view is in description order).
+std::size_t FilterMatch::run(const SetRef* entries, std::size_t from, std::size_t end, std::uint8_t* keep) const {
+    const Summary* const summary = summary_;
+    const SetFacts* const records = summary->size() ? &summary->at(0) : nullptr;
+    const std::uint8_t hide = hideFlags_;
+    const bool notWorking = hideNotWorking_, years = yearLimited_, makers = manufacturerLimited_;
+    const std::uint16_t lo = from_, hi = to_;
+    const std::uint32_t maker = manufacturer_;
+    std::size_t i = from;
+    constexpr std::size_t kAhead = 16;  // the facts of a later entry are asked for early
+    for (; i < end && entries[i].summary == summary; ++i) {
+        if (i + kAhead < end && entries[i + kAhead].set < summary->size())
+            __builtin_prefetch(records + entries[i + kAhead].set);
+        const std::uint32_t set = entries[i].set;
+        if (set >= summary->size()) {  // kNoSet: no facts for this entry
+            keep[i] = 1;
             continue;
         }
-        if (e.summary != lastSummary) {
-            auto it = std::find_if(matchers.begin(), matchers.end(), [&](auto& m) { return m.first == e.summary; });
-            if (it == matchers.end()) {
-                matchers.emplace_back(e.summary, FilterMatch(filter, *e.summary));
-                it = matchers.end() - 1;
-            }
-            lastSummary = e.summary;
-            last = &it->second;
+        const SetFacts& s = records[set];
+        const bool kind = (s.flags & hide) == 0;
+        const bool works = !(notWorking & (s.status == DriverStatus::Preliminary));
+        const bool year = (!years) | ((s.yearLow != 0) & (s.yearLow >= lo) & (s.yearHigh <= hi));
+        const bool made = (!makers) | (s.manufacturer == maker);
+        keep[i] = kind & works & year & made;
+    }
+    return i;
+}
+
+std::vector<std::uint32_t> filterEntries(const std::vector<SetRef>& entries, const Filter& filter) {
+    std::vector<std::uint8_t> keep(entries.size());
+    // One match per summary met; a view rarely mixes more than two or three emulators' facts.
+    std::vector<std::pair<const Summary*, FilterMatch>> matchers;
+    for (std::size_t i = 0; i < entries.size();) {
+        const Summary* s = entries[i].summary;
+        if (!s) {
+            keep[i++] = 1;
+            continue;
         }
-        n += (*last)(e.set);
+        auto it = std::find_if(matchers.begin(), matchers.end(), [&](auto& m) { return m.first == s; });
+        if (it == matchers.end()) {
+            matchers.emplace_back(s, FilterMatch(filter, *s));
+            it = matchers.end() - 1;
+        }
+        i = it->second.run(entries.data(), i, entries.size(), keep.data());
+    }
+    std::vector<std::uint32_t> out(entries.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        out[n] = static_cast<std::uint32_t>(i);
+        n += keep[i];
     }
     out.resize(n);
     return out;

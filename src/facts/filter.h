@@ -46,6 +46,8 @@ inline constexpr HideOption kHideOptions[] = {
     {"Not working", "chkHideNotWorking", &Filter::hideNotWorking},
 };
 
+struct SetRef;
+
 // The filter for one summary, with the manufacturer looked up once.
 class FilterMatch {
 public:
@@ -61,6 +63,10 @@ public:
         const bool maker = (!manufacturerLimited_) | (s.manufacturer == manufacturer_);
         return kind & works & year & maker;
     }
+
+    // Marks keep[i] for the entries from `from` on that belong to this summary, up to the
+    // first that does not (or `end`); gives where it stopped.
+    std::size_t run(const SetRef* entries, std::size_t from, std::size_t end, std::uint8_t* keep) const;
 
 private:
     const Summary* summary_;
