@@ -436,3 +436,52 @@ TEST(FactsBuild, AProgramThatCannotStart) {
     EXPECT_EQ(r.outcome, BuildOutcome::NotStarted);
     EXPECT_EQ(r.message, "The program \"" + in.program + "\" could not be started: it may not be run. The facts stay as they were.");
 }
+
+TEST(FactsBuild, EachEmulatorHasItsOwnFacts) {
+    Install in;
+    in.printing(slurp(slicePath()));
+    ASSERT_TRUE(in.build().ok());
+    // A second emulator of the family with a list of two sets.
+    in.t.write("emus/cps/mamecps", "#!/bin/sh\nprintf '<mame><machine name=\"sf2\"><description>Street Fighter II</description>"
+                                   "</machine><machine name=\"ffight\"/></mame>'\n");
+    ::chmod(in.t.native("emus/cps/mamecps").c_str(), 0755);
+    facts::BuildRequest cps = in.request();
+    cps.emulator = "MameCPS";
+    cps.program = in.t.native("emus/cps/mamecps");
+    const facts::BuildResult r = in.build(cps);
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_FALSE(r.changes.compared);  // its own first facts, whatever Mame has
+    auto store = in.store();
+    std::string error;
+    EXPECT_EQ(store->summary("MameCPS", error)->size(), 2u);
+    EXPECT_EQ(store->summary("Mame", error)->size(), 1921u);
+    EXPECT_EQ(store->factsets().size(), 2u);
+    EXPECT_FALSE(store->machine("MameCPS", "pacman"));
+    EXPECT_TRUE(store->machine("Mame", "pacman"));
+    // A failed rebuild of one leaves both as they were.
+    in.t.write("emus/cps/mamecps", "#!/bin/sh\nexit 1\n");
+    EXPECT_EQ(in.build(cps).outcome, BuildOutcome::Failed);
+    store = in.store();
+    EXPECT_EQ(store->summary("MameCPS", error)->size(), 2u);
+    EXPECT_EQ(store->summary("Mame", error)->size(), 1921u);
+}
+
+TEST(FactsBuild, AFailedFirstBuildLeavesNoFactsAndALaterOneWorks) {
+    Install in;
+    in.emulator("exit 0\n");
+    EXPECT_EQ(in.build().outcome, BuildOutcome::Empty);
+    {
+        core::DbResult why;
+        auto store = facts::FactsStore::open(in.db, why);
+        if (store) {  // an empty database may stay: it holds no facts
+            EXPECT_TRUE(store->factsets().empty());
+            std::string error;
+            EXPECT_FALSE(store->summary("Mame", error));
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(store->freshness("Mame", platform::fileStamp(in.program)), facts::Freshness::None);
+        }
+    }
+    in.printing(slurp(slicePath()));
+    EXPECT_TRUE(in.build().ok());
+    EXPECT_EQ(in.sets(), 1921u);
+}
