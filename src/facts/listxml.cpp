@@ -120,6 +120,13 @@ Disk readDisk(const char** a) {
     return d;
 }
 
+// The parser's own words for a fault and where it is, the same whether the fault shows
+// while bytes come or at the end.
+std::string parserError(XML_Parser p) {
+    return std::string(XML_ErrorString(XML_GetErrorCode(p))) + " at line " + std::to_string(XML_GetCurrentLineNumber(p)) +
+           ", column " + std::to_string(XML_GetCurrentColumnNumber(p));
+}
+
 const char* attr(const char** a, const char* name) {
     for (; *a; a += 2)
         if (is(a[0], name)) return a[1];
@@ -299,10 +306,7 @@ bool ListXmlReader::feed(std::string_view bytes) {
         const XML_Status st = XML_Parse(p, slice.data(), static_cast<int>(slice.size()), XML_FALSE);
         impl_->fed += slice.size();
         if (st == XML_STATUS_ERROR) {
-            if (!stopped_ && error_.empty())
-                fail(std::string(XML_ErrorString(XML_GetErrorCode(p))) + " at line " +
-                     std::to_string(XML_GetCurrentLineNumber(p)) + ", column " +
-                     std::to_string(XML_GetCurrentColumnNumber(p)));
+            if (!stopped_ && error_.empty()) fail(parserError(p));
             done_ = true;
         } else if (impl_->fed - impl_->lastEvent > kMaxToken) {
             fail("a single tag or text is longer than " + std::to_string(kMaxToken >> 20) + " MB, at line " +
@@ -320,7 +324,7 @@ bool ListXmlReader::finish() {
             const XML_Error code = XML_GetErrorCode(p);
             truncated_ = code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
                          code == XML_ERROR_PARTIAL_CHAR || impl_->depth > 0;
-            fail(std::string(XML_ErrorString(code)) + " at line " + std::to_string(XML_GetCurrentLineNumber(p)));
+            fail(parserError(p));
         }
         done_ = true;
         return false;
