@@ -53,7 +53,8 @@ bool matches(const Filter& filter, const Summary& summary, std::uint32_t set) {
 // overlaps the reads of many entries' facts (scattered: the view is in description order).
 std::size_t FilterMatch::run(const SetRef* entries, std::size_t from, std::size_t end, std::uint8_t* keep) const {
     const Summary* const summary = summary_;
-    const SetFacts* const records = summary->size() ? &summary->at(0) : nullptr;
+    const std::size_t count = summary->size();
+    const SetFacts* const records = count ? &summary->at(0) : nullptr;
     const std::uint8_t hide = hideFlags_;
     const bool notWorking = hideNotWorking_, years = yearLimited_, makers = manufacturerLimited_;
     const std::uint16_t lo = from_, hi = to_;
@@ -61,10 +62,9 @@ std::size_t FilterMatch::run(const SetRef* entries, std::size_t from, std::size_
     std::size_t i = from;
     constexpr std::size_t kAhead = 16;  // the facts of a later entry are asked for early
     for (; i < end && entries[i].summary == summary; ++i) {
-        if (i + kAhead < end && entries[i + kAhead].set < summary->size())
-            __builtin_prefetch(records + entries[i + kAhead].set);
+        if (i + kAhead < end && entries[i + kAhead].set < count) __builtin_prefetch(records + entries[i + kAhead].set);
         const std::uint32_t set = entries[i].set;
-        if (set >= summary->size()) {  // kNoSet: no facts for this entry
+        if (set >= count) {  // kNoSet: no facts for this entry
             keep[i] = 1;
             continue;
         }
