@@ -382,7 +382,10 @@ TEST(FactsBuild, ALauncherKilledMidBuildLeavesTheOldFacts) {
     ASSERT_TRUE(in.build().ok());
     const std::string before = in.t.read("cfg/facts.db");
     in.printing(replaced(slurp(slicePath()), "<machine name=\"pacman\" ", "<machine name=\"pacmanm\" "));
+    const std::string tmp = in.t.mkdir("tmp");
     const auto out = testchild::run([&]() -> std::string {
+        // The killed build cannot remove its private folder: it goes where the test cleans.
+        ::setenv("TMPDIR", tmp.c_str(), 1);
         facts::BuildProgress p;
         std::thread killer([&] {
             while (p.sets < 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
