@@ -1,5 +1,7 @@
 #include "facts/build.h"
 
+#include "core/settings.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -229,8 +231,8 @@ std::optional<BuildRequest> buildRequest(const core::SettingsStore& store, const
         return std::nullopt;
     }
     const platform::PathMap& paths = store.paths();
-    const std::string dir = store.read(keys::kEmuDirs, emulator, "", 100, core::kRegistry);
-    const std::string exe = store.read(keys::kEmuExes, emulator, "", 100, core::kRegistry);
+    const std::string dir = store.read(core::settings::kEmuDirsForFacts, emulator);
+    const std::string exe = store.read(core::settings::kEmuExesForFacts, emulator);
     const std::string nativeDir = dir.empty() ? std::string() : paths.native(dir);
     const std::string program = platform::joinPath(nativeDir, exe);
     if (nativeDir.empty() || exe.empty() || !platform::isSafeFileComponent(exe) || !platform::isOrdinaryFile(program)) {

@@ -69,7 +69,7 @@ FactsetInfo readInfo(const core::Statement& s) {
     i.emulator = s.text(0);
     i.program = s.text(1);
     i.stamp.size = static_cast<std::uint64_t>(s.integer(2));
-    i.stamp.mtimeNs = s.integer(3);
+    i.stamp.modifiedNs = s.integer(3);
     i.listBuild = s.text(4);
     i.sets = static_cast<std::uint64_t>(s.integer(5));
     i.builtAt = s.integer(6);
@@ -209,7 +209,7 @@ core::DbResult FactsWriter::prepare() {
             .bind(1, info_.emulator)
             .bind(2, info_.program)
             .bind(3, static_cast<std::int64_t>(info_.stamp.size))
-            .bind(4, info_.stamp.mtimeNs)
+            .bind(4, info_.stamp.modifiedNs)
             .run();
     if (!r.ok()) return r;
     newId_ = sqlite3_last_insert_rowid(db_->handle());

@@ -11,45 +11,21 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 #include <utility>
 
+#include "platform/folders.h"
 #include "platform/fs.h"
 
 extern char** environ;
 
 namespace platform {
 
-namespace fs = std::filesystem;
-
-PrivateFolder::PrivateFolder(const std::string& prefix) {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string tmpl = (base / (prefix + "-XXXXXX")).string();
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;  // mkdtemp makes it 0700
-}
+PrivateFolder::PrivateFolder(const std::string& prefix) : path_(makePrivateFolder(tempFolder(), prefix + "-")) {}
 
 PrivateFolder::~PrivateFolder() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    // A program may leave read-only files or folders behind: make them removable first.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    ec.clear();
-    fs::remove_all(path_, ec);
-}
-
-std::optional<FileStamp> fileStamp(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    FileStamp s;
-    s.size = static_cast<std::uint64_t>(st.st_size);
-    s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return s;
+    // A program may leave read-only files or folders behind: removeTree opens them first.
+    if (!path_.empty()) removeTree(path_);
 }
 
 namespace {

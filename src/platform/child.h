@@ -19,6 +19,8 @@
 
 #include "platform/process.h"
 
+#include "platform/fs.h"
+
 namespace platform {
 
 // A folder of its own under the system's temp folder (mode 0700) for a program's work files;
@@ -37,14 +39,6 @@ private:
     std::string path_;
 };
 
-// What identifies one version of a program file: its size and modification time. Links are
-// followed; only ordinary files have a stamp.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::int64_t mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-std::optional<FileStamp> fileStamp(const std::string& path);
 
 struct ChildSpec {
     std::string program;            // native path, run as it is
