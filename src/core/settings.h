@@ -103,6 +103,9 @@ inline constexpr TableReader kEmuDirsForListUpdate{kEmuDirs, 100, "None"};
 inline constexpr TableReader kEmuExesForLaunch{kEmuExes, 100, kMainIni};
 inline constexpr TableReader kEmuExesForSimulator{kEmuExes, 50, kMainIni};
 inline constexpr TableReader kEmuExesForListUpdate{kEmuExes, 100, ""};
+// The machine facts build: the same program as the game list update runs.
+inline constexpr TableReader kEmuDirsForFacts{kEmuDirs, 100, ""};
+inline constexpr TableReader kEmuExesForFacts{kEmuExes, 100, ""};
 inline constexpr TableReader kCommandOptions{kEmuCmd, 100, ""};
 // The arcade launch and the options editor (which also looks at the count of the read).
 inline constexpr TableReader kOptionFile{kEmuIni, 100, ""};
