@@ -4,6 +4,7 @@ set -e
 cd "$(dirname "$0")/.."
 ./.ci/install-deps
 ./scripts/check-headers.sh
+./scripts/check-size.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 cd build
