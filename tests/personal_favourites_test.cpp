@@ -66,15 +66,16 @@ TEST(PersonalFavourites, AnotherLaunchersChangesAreSeenAndToggledAsTheFileHasThe
     EXPECT_TRUE(b.favourites().contains(pong.view()));
     EXPECT_FALSE(b.favourites().refresh()) << "nothing changed since";
 
-    // a marks another set; b, not having looked, flips pong: the file had it on, so off.
+    // a marks another set and unmarks pong; b, not having looked, still shows pong marked.
+    // Its flip goes by the file, where pong is unmarked: it marks it.
     ASSERT_TRUE(a.favourites().toggle({"Mame", "galaga"}, "Arcade(m)", 2).on);
-    ASSERT_TRUE(a.favourites().toggle(pong, "Arcade(m)", 3).saved.ok());  // a: off
-    ASSERT_TRUE(a.favourites().toggle(pong, "Arcade(m)", 4).on);          // a: on again
+    ASSERT_FALSE(a.favourites().toggle(pong, "Arcade(m)", 3).on);
+    ASSERT_TRUE(b.favourites().contains(pong.view()));
     const auto flipped = b.favourites().toggle(pong, "Arcade(m)", 5);
     ASSERT_TRUE(flipped.saved.ok());
-    EXPECT_FALSE(flipped.on);
+    EXPECT_TRUE(flipped.on);
     EXPECT_TRUE(a.favourites().refresh());
-    EXPECT_FALSE(a.favourites().contains(pong.view()));
+    EXPECT_TRUE(a.favourites().contains(pong.view()));
     EXPECT_TRUE(b.favourites().refresh());
     EXPECT_TRUE(b.favourites().contains(KeyView{"Mame", "galaga"}));
 

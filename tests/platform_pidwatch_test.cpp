@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "platform/pidwatch.h"
@@ -113,6 +114,8 @@ struct Way {
     PidWatch::Way expected;
     int slackMillis;  // how late the end may be seen
 };
+
+void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
 
 class PidWatchWays : public ::testing::TestWithParam<Way> {};
 
