@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 namespace personal {
 
@@ -60,8 +59,8 @@ Favourites::Changed Favourites::toggle(const Key& key, std::string_view tab, std
         return out;
     }
     out.on = !was;
-    if (out.on) marks_[key] = Mark{std::string(tab), nowMs};
-    else marks_.erase(key);
+    if (out.on) marks_.put(key, Mark{});
+    else marks_.erase(key.view());
     seen_.own = store_->stamp().own;
     return out;
 }
@@ -76,8 +75,8 @@ Favourites::Changed Favourites::set(const Key& key, std::string_view tab, bool o
     out.saved = store_->write([&] { return on ? insert(store_->db(), key, tab, nowMs) : remove(store_->db(), key); });
     if (!out.saved.ok()) return out;
     out.on = on;
-    if (on) marks_.try_emplace(key, Mark{std::string(tab), nowMs});
-    else marks_.erase(key);
+    if (on && !contains(key.view())) marks_.put(key, Mark{});
+    else if (!on) marks_.erase(key.view());
     seen_.own = store_->stamp().own;
     return out;
 }
@@ -104,9 +103,11 @@ core::DbResult Favourites::addAll(const std::vector<Key>& keys, std::string_view
 
 std::vector<Favourite> Favourites::ofTab(std::string_view tab) const {
     std::vector<Favourite> out;
-    for (const auto& [key, mark] : marks_)
-        if (mark.tab == tab) out.push_back({key, mark.tab, mark.addedMs});
-    std::sort(out.begin(), out.end(), [](const Favourite& a, const Favourite& b) { return a.key < b.key; });
+    if (!store_) return out;
+    core::Statement s = store_->db().prepare(
+        "SELECT emulator, item, added_ms FROM favourites WHERE tab=?1 ORDER BY emulator, item");
+    s.bind(1, bindable(tab));
+    while (s.step()) out.push_back({{s.text(0), s.text(1)}, std::string(tab), s.integer(2)});
     return out;
 }
 
@@ -119,10 +120,11 @@ bool Favourites::refresh() {
 core::DbResult Favourites::reload() {
     if (!store_) return unavailable_;
     const Store::Stamp stamp = store_->stamp();
-    KeyMap<Mark> marks;
-    core::Statement s = store_->db().prepare("SELECT emulator, item, tab, added_ms FROM favourites");
-    while (s.step())
-        marks.emplace(Key{s.text(0), s.text(1)}, Mark{s.text(2), s.integer(3)});
+    KeyIndex<Mark> marks;
+    // Sized once: thousands of marks are not moved while the index grows.
+    marks.reserve(static_cast<std::size_t>(firstInteger(store_->db(), "SELECT count(*) FROM favourites")));
+    core::Statement s = store_->db().prepare("SELECT emulator, item FROM favourites");
+    while (s.step()) marks.add(Key{s.text(0), s.text(1)}, Mark{});
     if (!s.error().ok()) return s.error();
     marks_ = std::move(marks);
     seen_ = stamp;

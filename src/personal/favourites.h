@@ -17,6 +17,7 @@
 
 #include "core/database.h"
 #include "personal/key.h"
+#include "personal/key_index.h"
 #include "personal/store.h"
 
 namespace personal {
@@ -33,7 +34,7 @@ public:
     // refused with `unavailable`.
     explicit Favourites(Store* store, core::DbResult unavailable = {});
 
-    bool contains(KeyView key) const { return marks_.find(key) != marks_.end(); }
+    bool contains(KeyView key) const { return marks_.find(key) != nullptr; }
     std::size_t size() const { return marks_.size(); }
 
     struct Changed {
@@ -50,7 +51,7 @@ public:
                           std::size_t& added);
 
     // Every favourite of `tab`, also those not in the list now, by emulator then item
-    // (byte order).
+    // (byte order), as the file has them now.
     std::vector<Favourite> ofTab(std::string_view tab) const;
 
     // Reads the marks again when the file changed since they were read; true when it did.
@@ -59,15 +60,13 @@ public:
     core::DbResult reload();
 
 private:
-    struct Mark {
-        std::string tab;
-        std::int64_t addedMs = 0;
-    };
+    // Only the keys are held: a list asks for nothing else, and the start-up reads less.
+    struct Mark {};
     core::DbResult refuse() const;
 
     Store* store_;
     core::DbResult unavailable_;
-    KeyMap<Mark> marks_;
+    KeyIndex<Mark> marks_;
     Store::Stamp seen_;
 };
 

@@ -189,11 +189,12 @@ bool Plays::refresh() {
 core::DbResult Plays::reload() {
     if (!store_) return unavailable_;
     const Store::Stamp stamp = store_->stamp();
-    KeyMap<PlayTotals> totals;
+    KeyIndex<PlayTotals> totals;
+    totals.reserve(static_cast<std::size_t>(firstInteger(store_->db(), "SELECT count(*) FROM play_totals")));
     core::Statement s =
         store_->db().prepare("SELECT emulator, item, tab, plays, total_ms, last_ms FROM play_totals");
     while (s.step())
-        totals.emplace(Key{s.text(0), s.text(1)}, PlayTotals{s.text(2), s.integer(3), s.integer(4), s.integer(5)});
+        totals.add(Key{s.text(0), s.text(1)}, PlayTotals{s.text(2), s.integer(3), s.integer(4), s.integer(5)});
     if (!s.error().ok()) return s.error();
     totals_ = std::move(totals);
     seen_ = stamp;
@@ -205,8 +206,8 @@ void Plays::reloadKey(const Key& key) {
     core::Statement s = store_->db().prepare(
         "SELECT tab, plays, total_ms, last_ms FROM play_totals WHERE emulator=?1 AND item=?2");
     s.bind(1, key.emulator).bind(2, key.item);
-    if (s.step()) totals_[key] = PlayTotals{s.text(0), s.integer(1), s.integer(2), s.integer(3)};
-    else totals_.erase(key);
+    if (s.step()) totals_.put(key, PlayTotals{s.text(0), s.integer(1), s.integer(2), s.integer(3)});
+    else totals_.erase(key.view());
     seen_.own = store_->stamp().own;
 }
 

@@ -21,6 +21,7 @@
 
 #include "core/database.h"
 #include "personal/key.h"
+#include "personal/key_index.h"
 #include "personal/store.h"
 #include "platform/pidwatch.h"
 
@@ -55,8 +56,7 @@ public:
 
     // The totals of one entry; null when it was never played.
     const PlayTotals* totals(KeyView key) const {
-        auto it = totals_.find(key);
-        return it == totals_.end() ? nullptr : &it->second;
+        return totals_.find(key);
     }
     std::size_t size() const { return totals_.size(); }
 
@@ -104,7 +104,7 @@ private:
 
     Store* store_;
     core::DbResult unavailable_;
-    KeyMap<PlayTotals> totals_;
+    KeyIndex<PlayTotals> totals_;
     Store::Stamp seen_;
 };
 

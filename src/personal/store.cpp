@@ -34,13 +34,8 @@ CREATE TABLE renames_done(
   PRIMARY KEY(emulator, old_name, new_name)) WITHOUT ROWID;
 )sql";
 
-std::int64_t pragmaValue(core::Database& db, const char* sql) {
-    core::Statement s = db.prepare(sql);
-    return s.valid() && s.step() ? s.integer(0) : 0;
-}
-
 std::int64_t tableCount(core::Database& db) {
-    return pragmaValue(db, "SELECT count(*) FROM sqlite_master");
+    return firstInteger(db, "SELECT count(*) FROM sqlite_master");
 }
 
 std::string notKeptMessage(const std::string& shown, const core::DbResult& why) {
@@ -48,6 +43,11 @@ std::string notKeptMessage(const std::string& shown, const core::DbResult& why) 
 }
 
 }  // namespace
+
+std::int64_t firstInteger(core::Database& db, const char* sql) {
+    core::Statement s = db.prepare(sql);
+    return s.valid() && s.step() ? s.integer(0) : 0;
+}
 
 Store::Opened Store::open(const std::string& nativePath, const std::string& shownName) {
     Opened out;
@@ -95,7 +95,7 @@ core::DbResult Store::prepareSchema() {
             return r;
         }
     }
-    if (pragmaValue(db, "PRAGMA application_id") != kApplicationId)
+    if (firstInteger(db, "PRAGMA application_id") != kApplicationId)
         return {core::DbError::NotDatabase, "it is some other database, not the launcher's own"};
     const int version = db.schemaVersion();
     if (version > kSchemaVersion && writable_) {
@@ -108,7 +108,7 @@ core::DbResult Store::prepareSchema() {
 }
 
 Store::Stamp Store::stamp() {
-    return {pragmaValue(*db_, "PRAGMA data_version"), ownCommits_};
+    return {firstInteger(*db_, "PRAGMA data_version"), ownCommits_};
 }
 
 core::DbResult Store::write(const std::function<core::DbResult()>& work) {

@@ -70,4 +70,7 @@ private:
     std::uint64_t ownCommits_ = 0;
 };
 
+// The first column of the first row of `sql` as an integer; 0 when there is none.
+std::int64_t firstInteger(core::Database& db, const char* sql);
+
 }  // namespace personal
