@@ -26,12 +26,14 @@ TEST(PersonalFavouritesFile, ReadsEachLineAsTheFormatSays) {
         {"emulator alone, and with an empty item", "SkySim\nDOSBox,\n", {{"SkySim", ""}, {"DOSBox", ""}}, {}},
         {"blanks around unquoted fields", "  Mame ,\tpong  \r\n", {{"Mame", "pong"}}, {}},
         {"quoted: comma, doubled quote, blanks kept", "\"Mame\",\" a, \"\"b\"\" \"\n", {{"Mame", " a, \"b\" "}}, {}},
-        {"quoted line break", "Mame,\"two\r\nlines\"\nMame,after\n", {{"Mame", "two\r\nlines"}, {"Mame", "after"}}, {}},
+        // The second line is a line of its own: its quote is a byte of an unquoted name.
+        {"a quote is not closed on a later line", "Mame,\"two\r\nlines\"\nMame,after\n",
+         {{"lines\"", ""}, {"Mame", "after"}}, {1}},
         {"comments and blank lines", "# header\n\n   \n  # note\r\nMame,pong", {{"Mame", "pong"}}, {}},
         {"quoted # is a name", "\"#1\",x\n", {{"#1", "x"}}, {}},
         {"odd bytes as they are", "Mame,caf\xe9\x01\xff\n", {{"Mame", "caf\xe9\x01\xff"}}, {}},
         {"quote inside an unquoted field", "Mame,po\"ng\n", {{"Mame", "po\"ng"}}, {}},
-        {"lone CR inside a field", "Mame,a\rb\n", {{"Mame", "a\rb"}}, {}},
+        {"lone CR inside a field", "Mame,a\rb\nMame,\"c\rd\"\nMame,ok\n", {{"Mame", "ok"}}, {1, 2}},
         {"CR at the very end", "Mame,pong\r", {{"Mame", "pong"}}, {}},
         {"three fields", "Mame,pong,extra\nMame,ok\n", {{"Mame", "ok"}}, {1}},
         {"empty emulator", ",pong\n\"\",x\nMame,ok\n", {{"Mame", "ok"}}, {1, 2}},
@@ -39,7 +41,7 @@ TEST(PersonalFavouritesFile, ReadsEachLineAsTheFormatSays) {
         {"quote never closed", "Mame,ok\nMame,\"pong\nMame,after\n", {{"Mame", "ok"}, {"Mame", "after"}}, {2}},
         {"NUL byte", std::string("Mame,p\0ng\nMame,ok\n", 17), {{"Mame", "ok"}}, {1}},
         {"field too long", "Mame," + longField + "\nMame,ok\n", {{"Mame", "ok"}}, {1}},
-        {"line numbers after a quoted break", "Mame,\"a\nb\"\nx,y,z\n", {{"Mame", "a\nb"}}, {3}},
+        {"line numbers count every line", "Mame,\"a\nb\"\n\n# c\nx,y,z\nMame,d\n", {{"b\"", ""}, {"Mame", "d"}}, {1, 5}},
         {"empty text", "", {}, {}},
     };
     for (const Case& c : cases) {
@@ -56,7 +58,6 @@ TEST(PersonalFavouritesFile, OddNamesAreWrittenAndReadBackWhole) {
         {"Mednafen", "/roms/pce/Bonk, the Caveman.pce"},
         {"FCEUX", "/roms/\"quoted\" name.nes"},
         {"FCEUX", " /lead and trail blank\t"},
-        {"FCEUX", "/line\r\nbreak\nand lone\rcr"},
         {"#hash", "x"},
         {" Blank Emu", ""},
         {"SkySim", ""},
@@ -70,10 +71,14 @@ TEST(PersonalFavouritesFile, OddNamesAreWrittenAndReadBackWhole) {
     const personal::ParsedFavourites back = personal::parseFavouritesText(text);
     EXPECT_EQ(back.entries, keys);
     EXPECT_TRUE(back.badLines.empty());
-    // What cannot be read back is not written.
-    const std::string skipped =
-        personal::formatFavouritesText({{"", "x"}, {"Mame", std::string("a\0b", 3)}, {"Mame", "ok"}}, "t");
-    EXPECT_EQ(personal::parseFavouritesText(skipped).entries, (std::vector<Key>{{"Mame", "ok"}}));
+    // What cannot be read back as one line is not written.
+    const std::vector<Key> unwritable = {{"", "x"}, {"Mame", std::string("a\0b", 3)}, {"FCEUX", "/line\nbreak"},
+                                         {"FCEUX", "/lone\rcr"}, {"Mame", std::string(5000, 'x')}};
+    std::vector<Key> mixed = unwritable;
+    mixed.push_back({"Mame", "ok"});
+    for (const Key& k : unwritable) EXPECT_FALSE(personal::writableKey(k)) << k.item;
+    EXPECT_EQ(personal::parseFavouritesText(personal::formatFavouritesText(mixed, "t")).entries,
+              (std::vector<Key>{{"Mame", "ok"}}));
 }
 
 TEST(PersonalFavouritesFile, ExportThenImportIntoAnotherInstallGivesTheSameFavourites) {
@@ -84,10 +89,14 @@ TEST(PersonalFavouritesFile, ExportThenImportIntoAnotherInstallGivesTheSameFavou
     for (const Key& k : keys) ASSERT_TRUE(from.favourites().set(k, "Arcade(m)", true, 5).saved.ok());
     ASSERT_TRUE(from.favourites().set({"FCEUX", "/r/a.nes"}, "Console", true, 5).saved.ok());
 
+    ASSERT_TRUE(from.favourites().set({"Mame", "two\nlines"}, "Arcade(m)", true, 5).saved.ok());
+
     const std::string file = dir.native("favourites.txt");
     const personal::ExportResult written = personal::exportFavourites(from.favourites(), file, "Arcade(m)");
     ASSERT_TRUE(written.ok) << written.message;
     EXPECT_EQ(written.written, 3u);
+    EXPECT_EQ(written.leftOut, 1u);
+    EXPECT_NE(written.message.find("1 whose names hold a line break"), std::string::npos) << written.message;
 
     Personal to(personaltest::dbPath(other));
     ASSERT_TRUE(to.favourites().set({"Mame", "pong"}, "Arcade(m)", true, 1).saved.ok());

@@ -1,11 +1,19 @@
 #pragma once
 // Helpers of the personal-data tests: an install folder with a cfg folder, and a process
 // identity that no running process has.
+#include <ostream>
 #include <string>
 
 #include "personal/personal.h"
 #include "platform/pidwatch.h"
 #include "testutil.h"
+
+namespace personal {
+
+// Failure messages show a key's texts, not its bytes.
+inline void PrintTo(const Key& key, std::ostream* os) { *os << "{" << key.emulator << ", " << key.item << "}"; }
+
+}  // namespace personal
 
 namespace personaltest {
 

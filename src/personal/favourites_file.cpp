@@ -22,11 +22,11 @@ bool lineEndAt(std::string_view t, std::size_t p) {
     return t[p] == '\n' || (t[p] == '\r' && (p + 1 == t.size() || t[p + 1] == '\n'));
 }
 
-// A quoted field from just after its opening quote; false when it is never closed.
+// A quoted field from just after its opening quote; false when its line ends first.
 bool readQuoted(std::string_view t, std::size_t& p, std::string& field) {
     while (p < t.size()) {
-        const std::size_t q = t.find('"', p);
-        if (q == npos) break;
+        const std::size_t q = t.find_first_of("\"\n", p);
+        if (q == npos || t[q] == '\n') break;
         field.append(t.substr(p, q - p));
         if (q + 1 < t.size() && t[q + 1] == '"') {
             field += '"';
@@ -83,21 +83,22 @@ bool readRecord(std::string_view t, std::size_t start, std::size_t& pos, std::ve
     }
 }
 
+// A field the file can hold: no NUL, no line break (a lone CR included), not too long.
+bool writable(std::string_view field) {
+    return field.size() <= kMaxFavouriteField && field.find_first_of(std::string_view("\0\r\n", 3)) == npos;
+}
+
 bool usable(const std::vector<std::string>& fields) {
     if (fields.empty() || fields.size() > 2 || fields[0].empty()) return false;
     for (const std::string& f : fields)
-        if (f.size() > kMaxFavouriteField || f.find('\0') != std::string::npos) return false;
+        if (!writable(f)) return false;
     return true;
-}
-
-bool writable(std::string_view field) {
-    return field.size() <= kMaxFavouriteField && field.find('\0') == npos;
 }
 
 void appendField(std::string& out, std::string_view field, bool first) {
     const bool quote = (!field.empty() && (blank(field.front()) || blank(field.back()))) ||
                        (first && !field.empty() && field.front() == '#') ||
-                       field.find_first_of(",\"\r\n") != npos;
+                       field.find_first_of(",\"") != npos;
     if (!quote) {
         out.append(field);
         return;
@@ -118,6 +119,10 @@ std::string lineList(const std::vector<std::size_t>& lines) {
 }
 
 }  // namespace
+
+bool writableKey(const Key& key) {
+    return !key.emulator.empty() && writable(key.emulator) && writable(key.item);
+}
 
 ParsedFavourites parseFavouritesText(std::string_view text) {
     ParsedFavourites out;
@@ -146,7 +151,7 @@ std::string formatFavouritesText(const std::vector<Key>& keys, std::string_view 
     for (const char c : tab) out += c == '\r' || c == '\n' ? ' ' : c;
     out += "): emulator,set or emulator,rom file; one a line\r\n";
     for (const Key& k : keys) {
-        if (k.emulator.empty() || !writable(k.emulator) || !writable(k.item)) continue;
+        if (!writableKey(k)) continue;
         appendField(out, k.emulator, true);
         if (!k.item.empty()) {
             out += ',';
@@ -185,8 +190,10 @@ ImportResult importFavourites(Favourites& favourites, const std::string& nativeP
 ExportResult exportFavourites(const Favourites& favourites, const std::string& nativePath, std::string_view tab) {
     ExportResult out;
     std::vector<Key> keys;
-    for (Favourite& f : favourites.ofTab(tab))
-        if (!f.key.emulator.empty() && writable(f.key.emulator) && writable(f.key.item)) keys.push_back(std::move(f.key));
+    for (Favourite& f : favourites.ofTab(tab)) {
+        if (writableKey(f.key)) keys.push_back(std::move(f.key));
+        else ++out.leftOut;
+    }
     const platform::FileResult written = platform::atomicWrite(nativePath, formatFavouritesText(keys, tab));
     if (!written.ok()) {
         out.message = "The file \"" + nativePath + "\" cannot be written: " + written.reason + ".";
@@ -195,6 +202,9 @@ ExportResult exportFavourites(const Favourites& favourites, const std::string& n
     out.ok = true;
     out.written = keys.size();
     out.message = "Wrote " + std::to_string(keys.size()) + " favourites to \"" + nativePath + "\".";
+    if (out.leftOut)
+        out.message += " " + std::to_string(out.leftOut) +
+                       " whose names hold a line break cannot be written in this file and were left out.";
     return out;
 }
 

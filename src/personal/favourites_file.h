@@ -11,16 +11,19 @@
 // The first field is the emulator's name, the second the rom set name or the rom file's
 // full path; an emulator alone is a favourite emulator (single-game arcade, simulators).
 // The fields are those of a spreadsheet's comma-separated file: a field holding a comma, a
-// double quote, a line break, or blanks at either end (and a first field starting with
-// '#') is written in double quotes, with each double quote inside doubled. Every other
-// byte is written as it is: accents in UTF-8 or Windows-1252, any byte a file name may
-// hold. Lines end with CR LF; LF alone is read too.
+// double quote, or blanks at either end (and a first field starting with '#') is written in
+// double quotes, with each double quote inside doubled. Every other byte is written as it
+// is: accents in UTF-8 or Windows-1252, any byte a file name may hold but a line break.
+// Lines end with CR LF; LF alone is read too.
+//
+// One favourite is one line, always: a bad line never shifts the lines after it. So a name
+// holding a line break (which no list of the launcher gives, but a file name may hold)
+// cannot be written; the export leaves it out and says so.
 //
 // Reading: blank lines and lines whose first non-blank byte is '#' are skipped; unquoted
-// fields lose the blanks at their ends; a quoted field may hold line breaks. A line that
-// cannot be read (an empty emulator name, more than two fields, a NUL byte, a field over
-// 4,096 bytes, text after a closing quote, a quote never closed) is skipped and its number
-// told; the next line is read as usual, so one bad line never shifts the others.
+// fields lose the blanks at their ends. A line that cannot be read (an empty emulator name,
+// more than two fields, a NUL byte or a lone CR, a field over 4,096 bytes, text after a
+// closing quote, a quote not closed on its line) is skipped and its number told.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,8 +46,11 @@ struct ParsedFavourites {
 };
 
 ParsedFavourites parseFavouritesText(std::string_view text);
-// The file's text for `keys`, after a first comment line naming `tab`. Keys with an empty
-// emulator name or a NUL byte cannot be written and are left out.
+// Whether a key can be written: an emulator name, and no NUL byte, line break or field over
+// the limit.
+bool writableKey(const Key& key);
+// The file's text for `keys`, after a first comment line naming `tab`. Keys that cannot be
+// written are left out.
 std::string formatFavouritesText(const std::vector<Key>& keys, std::string_view tab);
 
 struct ImportResult {
@@ -61,6 +67,7 @@ ImportResult importFavourites(Favourites& favourites, const std::string& nativeP
 struct ExportResult {
     bool ok = false;
     std::size_t written = 0;
+    std::size_t leftOut = 0;  // names that cannot be written
     std::string message;
 };
 // Writes every favourite of `tab` (also those not in the list now) to `nativePath`, as a
