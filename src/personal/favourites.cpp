@@ -59,7 +59,7 @@ Favourites::Changed Favourites::toggle(const Key& key, std::string_view tab, std
         return out;
     }
     out.on = !was;
-    if (out.on) marks_.put(key, Mark{});
+    if (out.on) marks_.put(key.view(), Mark{});
     else marks_.erase(key.view());
     seen_.own = store_->stamp().own;
     return out;
@@ -75,7 +75,7 @@ Favourites::Changed Favourites::set(const Key& key, std::string_view tab, bool o
     out.saved = store_->write([&] { return on ? insert(store_->db(), key, tab, nowMs) : remove(store_->db(), key); });
     if (!out.saved.ok()) return out;
     out.on = on;
-    if (on && !contains(key.view())) marks_.put(key, Mark{});
+    if (on && !contains(key.view())) marks_.put(key.view(), Mark{});
     else if (!on) marks_.erase(key.view());
     seen_.own = store_->stamp().own;
     return out;
@@ -122,9 +122,10 @@ core::DbResult Favourites::reload() {
     const Store::Stamp stamp = store_->stamp();
     KeyIndex<Mark> marks;
     // Sized once: thousands of marks are not moved while the index grows.
-    marks.reserve(static_cast<std::size_t>(firstInteger(store_->db(), "SELECT count(*) FROM favourites")));
+    const auto [count, bytes] = keySizes(store_->db(), "favourites");
+    marks.reserve(count, bytes);
     core::Statement s = store_->db().prepare("SELECT emulator, item FROM favourites");
-    while (s.step()) marks.add(Key{s.text(0), s.text(1)}, Mark{});
+    while (s.step()) marks.add({s.textView(0), s.textView(1)}, Mark{});
     if (!s.error().ok()) return s.error();
     marks_ = std::move(marks);
     seen_ = stamp;

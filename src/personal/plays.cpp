@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace personal {
 
@@ -166,17 +167,13 @@ Plays::Reconciled Plays::reconcile(std::int64_t nowMs,
 
 std::vector<RecentEntry> Plays::recent(std::string_view tab, std::size_t limit) const {
     std::vector<RecentEntry> out;
-    for (const auto& [key, t] : totals_)
-        if (t.tab == tab) out.push_back({key, t});
-    auto later = [](const RecentEntry& a, const RecentEntry& b) {
-        return a.totals.lastMs != b.totals.lastMs ? a.totals.lastMs > b.totals.lastMs : a.key < b.key;
-    };
-    if (out.size() > limit) {
-        std::partial_sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(limit), out.end(), later);
-        out.resize(limit);
-    } else {
-        std::sort(out.begin(), out.end(), later);
-    }
+    if (!store_) return out;
+    core::Statement s = store_->db().prepare(
+        "SELECT emulator, item, plays, total_ms, last_ms FROM play_totals WHERE tab=?1 "
+        "ORDER BY last_ms DESC, emulator, item LIMIT ?2");
+    s.bind(1, bindable(tab)).bind(2, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
+    while (s.step())
+        out.push_back({{s.text(0), s.text(1)}, std::string(tab), {s.integer(2), s.integer(3), s.integer(4)}});
     return out;
 }
 
@@ -190,11 +187,10 @@ core::DbResult Plays::reload() {
     if (!store_) return unavailable_;
     const Store::Stamp stamp = store_->stamp();
     KeyIndex<PlayTotals> totals;
-    totals.reserve(static_cast<std::size_t>(firstInteger(store_->db(), "SELECT count(*) FROM play_totals")));
-    core::Statement s =
-        store_->db().prepare("SELECT emulator, item, tab, plays, total_ms, last_ms FROM play_totals");
-    while (s.step())
-        totals.add(Key{s.text(0), s.text(1)}, PlayTotals{s.text(2), s.integer(3), s.integer(4), s.integer(5)});
+    const auto [count, bytes] = keySizes(store_->db(), "play_totals");
+    totals.reserve(count, bytes);
+    core::Statement s = store_->db().prepare("SELECT emulator, item, plays, total_ms, last_ms FROM play_totals");
+    while (s.step()) totals.add({s.textView(0), s.textView(1)}, PlayTotals{s.integer(2), s.integer(3), s.integer(4)});
     if (!s.error().ok()) return s.error();
     totals_ = std::move(totals);
     seen_ = stamp;
@@ -203,10 +199,10 @@ core::DbResult Plays::reload() {
 
 // After a write of this launcher: the one entry read again, the rest kept.
 void Plays::reloadKey(const Key& key) {
-    core::Statement s = store_->db().prepare(
-        "SELECT tab, plays, total_ms, last_ms FROM play_totals WHERE emulator=?1 AND item=?2");
+    core::Statement s =
+        store_->db().prepare("SELECT plays, total_ms, last_ms FROM play_totals WHERE emulator=?1 AND item=?2");
     s.bind(1, key.emulator).bind(2, key.item);
-    if (s.step()) totals_.put(key, PlayTotals{s.text(0), s.integer(1), s.integer(2), s.integer(3)});
+    if (s.step()) totals_.put(key.view(), PlayTotals{s.integer(0), s.integer(1), s.integer(2)});
     else totals_.erase(key.view());
     seen_.own = store_->stamp().own;
 }

@@ -10,7 +10,8 @@
 //
 // Per entry the file keeps its totals (plays, time, last played) beside the plays, written
 // in the same transaction, so the list's columns and the Recent view read one row per game
-// instead of every play. They are held in memory and read again only when the file changed.
+// instead of every play. The list's columns ask the totals held in memory, read again only
+// when the file changed; the Recent view of a tab asks the file.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -28,7 +29,6 @@
 namespace personal {
 
 struct PlayTotals {
-    std::string tab;            // the tab of the last play
     std::int64_t plays = 0;     // every start, also those whose end was not seen
     std::int64_t totalMs = 0;   // the run times seen
     std::int64_t lastMs = 0;    // wall clock of the last start
@@ -36,6 +36,7 @@ struct PlayTotals {
 
 struct RecentEntry {
     Key key;
+    std::string tab;  // the tab of the last play
     PlayTotals totals;
 };
 
@@ -90,7 +91,8 @@ public:
                          const std::function<bool(const platform::ProcessIdentity&)>& running =
                              platform::isRunning);
 
-    // The entries played on `tab`, last played first (ties by key), at most `limit`.
+    // The entries played on `tab` (where they were played last), last played first (ties
+    // by key), at most `limit`; also those not in the list now.
     std::vector<RecentEntry> recent(std::string_view tab,
                                     std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 

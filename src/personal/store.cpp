@@ -26,6 +26,7 @@ CREATE TABLE play_totals(
   emulator TEXT NOT NULL, item TEXT NOT NULL, tab TEXT NOT NULL,
   plays INTEGER NOT NULL, total_ms INTEGER NOT NULL, last_ms INTEGER NOT NULL,
   PRIMARY KEY(emulator, item)) WITHOUT ROWID;
+CREATE INDEX play_totals_recent ON play_totals(tab, last_ms);
 CREATE TABLE remembered(
   scope TEXT NOT NULL, name TEXT NOT NULL, value BLOB NOT NULL,
   PRIMARY KEY(scope, name)) WITHOUT ROWID;
@@ -47,6 +48,13 @@ std::string notKeptMessage(const std::string& shown, const core::DbResult& why) 
 std::int64_t firstInteger(core::Database& db, const char* sql) {
     core::Statement s = db.prepare(sql);
     return s.valid() && s.step() ? s.integer(0) : 0;
+}
+
+std::pair<std::size_t, std::size_t> keySizes(core::Database& db, const char* table) {
+    core::Statement s = db.prepare(std::string("SELECT count(*), total(length(CAST(emulator AS BLOB)) + "
+                                               "length(CAST(item AS BLOB))) FROM ") + table);
+    if (!s.valid() || !s.step()) return {0, 0};
+    return {static_cast<std::size_t>(s.integer(0)), static_cast<std::size_t>(s.integer(1))};
 }
 
 Store::Opened Store::open(const std::string& nativePath, const std::string& shownName) {
