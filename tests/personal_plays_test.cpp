@@ -40,7 +40,9 @@ bool waitEnded(personal::RunningPlay& play, int seconds = 10) {
 std::int64_t record(Personal& p, const Key& key, const char* tab, std::int64_t start, std::int64_t duration) {
     std::int64_t id = 0;
     EXPECT_TRUE(p.plays().recordStart(key, tab, goneProcess(), start, id).ok());
-    if (duration >= 0) EXPECT_TRUE(p.plays().recordEnd(id, start + duration, duration).ok());
+    if (duration >= 0) {
+        EXPECT_TRUE(p.plays().recordEnd(id, start + duration, duration).ok());
+    }
     return id;
 }
 

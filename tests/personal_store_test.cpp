@@ -120,7 +120,9 @@ TEST(PersonalStore, RefusesWhatIsNotItsFileAndLeavesItAlone) {
         ::lstat(path.c_str(), &after);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         EXPECT_EQ(after.st_size, before.st_size);
-        if (plain) EXPECT_EQ(install.read("cfg/personal.db"), bytes);
+        if (plain) {
+            EXPECT_EQ(install.read("cfg/personal.db"), bytes);
+        }
         EXPECT_FALSE(install.exists("cfg/personal.db-wal"));
     }
     EXPECT_EQ(count(other, "SELECT count(*) FROM sqlite_master WHERE name='favourites'"), 0);

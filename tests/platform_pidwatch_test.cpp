@@ -134,7 +134,9 @@ TEST_P(PidWatchWays, SeesAnOrphanEndAndHowLongItRan) {
     ASSERT_GE(watch.fd(), 0);
     EXPECT_FALSE(watch.ended());
     EXPECT_EQ(watch.runMillis(), 0);
-    if (way.expected == PidWatch::Way::Pidfd) EXPECT_FALSE(readable(watch.fd()));
+    if (way.expected == PidWatch::Way::Pidfd) {
+        EXPECT_FALSE(readable(watch.fd()));
+    }
 
     // As the window would: wait for the descriptor, then ask.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

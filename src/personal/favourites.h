@@ -43,11 +43,11 @@ public:
     };
     // Flips the mark as the file has it now (another launcher may have set it meanwhile).
     // `tab` is the caption of the tab; `nowMs` the wall clock.
-    Changed toggle(const Key& key, std::string_view tab, std::int64_t nowMs);
+    [[nodiscard]] Changed toggle(const Key& key, std::string_view tab, std::int64_t nowMs);
     // Sets the mark to `on`.
-    Changed set(const Key& key, std::string_view tab, bool on, std::int64_t nowMs);
+    [[nodiscard]] Changed set(const Key& key, std::string_view tab, bool on, std::int64_t nowMs);
     // Adds marks in one write (an import); the number of new ones, or the failure.
-    core::DbResult addAll(const std::vector<Key>& keys, std::string_view tab, std::int64_t nowMs,
+    [[nodiscard]] core::DbResult addAll(const std::vector<Key>& keys, std::string_view tab, std::int64_t nowMs,
                           std::size_t& added);
 
     // Every favourite of `tab`, also those not in the list now, by emulator then item

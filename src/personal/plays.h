@@ -71,14 +71,14 @@ public:
     // clock (platform::bootMillisNow) taken just before the launch.
     Begun begin(const Key& key, std::string_view tab, long pid, std::int64_t launchBootMs);
     // When play.watch says it ended: records the end, with the run time the watch saw.
-    core::DbResult finish(RunningPlay& play, std::int64_t nowWallMs);
+    [[nodiscard]] core::DbResult finish(RunningPlay& play, std::int64_t nowWallMs);
     // A start that failed at once (the emulator rejected its rom): not a play.
-    core::DbResult discard(std::int64_t id);
+    [[nodiscard]] core::DbResult discard(std::int64_t id);
 
     // The steps of begin() and finish() on given values.
-    core::DbResult recordStart(const Key& key, std::string_view tab, const platform::ProcessIdentity& who,
+    [[nodiscard]] core::DbResult recordStart(const Key& key, std::string_view tab, const platform::ProcessIdentity& who,
                                std::int64_t startedMs, std::int64_t& id);
-    core::DbResult recordEnd(std::int64_t id, std::int64_t endedMs, std::int64_t durationMs);
+    [[nodiscard]] core::DbResult recordEnd(std::int64_t id, std::int64_t endedMs, std::int64_t durationMs);
 
     struct Reconciled {
         std::vector<RunningPlay> running;  // still running: watch them
