@@ -75,10 +75,9 @@ TEST(PersonalKeyIndex, FindsWhatWasPutAndNothingElseThroughRemovals) {
     expectSame(index, model, 100);
 }
 
-TEST(PersonalKeyIndex, ReservedIndexFilledWithAddIsTheSame) {
+TEST(PersonalKeyIndex, IndexFilledWithAddIsTheSame) {
     KeyIndex<int> index;
     std::map<Key, int> model;
-    index.reserve(1000, 40000);
     for (int i = 0; i < 1000; ++i) {
         index.add(keyOf(i).view(), i);
         model[keyOf(i)] = i;

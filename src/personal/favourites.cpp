@@ -121,9 +121,6 @@ core::DbResult Favourites::reload() {
     if (!store_) return unavailable_;
     const Store::Stamp stamp = store_->stamp();
     KeyIndex<Mark> marks;
-    // Sized once: thousands of marks are not moved while the index grows.
-    const auto [count, bytes] = keySizes(store_->db(), "favourites");
-    marks.reserve(count, bytes);
     core::Statement s = store_->db().prepare("SELECT emulator, item FROM favourites");
     while (s.step()) marks.add({s.textView(0), s.textView(1)}, Mark{});
     if (!s.error().ok()) return s.error();

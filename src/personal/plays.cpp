@@ -187,8 +187,6 @@ core::DbResult Plays::reload() {
     if (!store_) return unavailable_;
     const Store::Stamp stamp = store_->stamp();
     KeyIndex<PlayTotals> totals;
-    const auto [count, bytes] = keySizes(store_->db(), "play_totals");
-    totals.reserve(count, bytes);
     core::Statement s = store_->db().prepare("SELECT emulator, item, plays, total_ms, last_ms FROM play_totals");
     while (s.step()) totals.add({s.textView(0), s.textView(1)}, PlayTotals{s.integer(2), s.integer(3), s.integer(4)});
     if (!s.error().ok()) return s.error();

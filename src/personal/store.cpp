@@ -50,13 +50,6 @@ std::int64_t firstInteger(core::Database& db, const char* sql) {
     return s.valid() && s.step() ? s.integer(0) : 0;
 }
 
-std::pair<std::size_t, std::size_t> keySizes(core::Database& db, const char* table) {
-    core::Statement s = db.prepare(std::string("SELECT count(*), total(length(CAST(emulator AS BLOB)) + "
-                                               "length(CAST(item AS BLOB))) FROM ") + table);
-    if (!s.valid() || !s.step()) return {0, 0};
-    return {static_cast<std::size_t>(s.integer(0)), static_cast<std::size_t>(s.integer(1))};
-}
-
 Store::Opened Store::open(const std::string& nativePath, const std::string& shownName) {
     Opened out;
     core::DbResult why;

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "core/database.h"
 
@@ -73,8 +72,5 @@ private:
 
 // The first column of the first row of `sql` as an integer; 0 when there is none.
 std::int64_t firstInteger(core::Database& db, const char* sql);
-// How many rows a table holds and how many bytes their keys (emulator and item) take, to
-// size an index before it is filled.
-std::pair<std::size_t, std::size_t> keySizes(core::Database& db, const char* table);
 
 }  // namespace personal
