@@ -139,18 +139,23 @@ std::optional<std::vector<Record>> Catalog::readNative(const std::string& native
 }
 
 platform::FileResult Catalog::appendNative(const std::string& nativeFile, const Record& fields) {
+    return platform::appendText(nativeFile, formatRecord(fields), platform::kListLimit);
+}
+
+platform::FileResult Catalog::appendAllNative(const std::string& nativeFile, const std::vector<Record>& records) {
     std::string bytes;
     platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
     if (!read) {
         if (read.error != platform::FileError::Missing || platform::pathExists(nativeFile)) {
             if (platform::isLink(nativeFile)) return platform::fileResult(platform::FileError::Link);
-            return read;  // there but unreadable: never replaced by a list of one record
+            return read;  // there but unreadable: never replaced by a list of the new records only
         }
         bytes.clear();
     }
-    // An unended last line is ended first, so the new record never glues onto it.
+    // An unended last line is ended first, so the first new record never glues onto it.
     if (!bytes.empty() && bytes.back() != '\n') bytes += bytes.back() == '\r' ? "\n" : "\r\n";
-    bytes += formatRecord(fields);
+    for (const Record& r : records) bytes += formatRecord(r);
+    if (bytes.size() > platform::kListLimit) return platform::fileResult(platform::FileError::TooLarge);
     return platform::atomicWrite(nativeFile, bytes);
 }
 
@@ -166,6 +171,10 @@ bool Catalog::forEach(const std::string& storedFile, std::size_t fields,
 
 platform::FileResult Catalog::append(const std::string& storedFile, const Record& fields) const {
     return appendNative(paths_->native(storedFile), fields);
+}
+
+platform::FileResult Catalog::appendAll(const std::string& storedFile, const std::vector<Record>& records) const {
+    return appendAllNative(paths_->native(storedFile), records);
 }
 
 }  // namespace core

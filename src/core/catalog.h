@@ -64,11 +64,15 @@ public:
     // Streams the records; false when the file cannot be opened.
     bool forEach(const std::string& storedFile, std::size_t fields,
                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr) const;
-    // Adds one record, every field quoted, CR LF; creates the file when missing. The list is
-    // replaced as a whole (old contents + the record, renamed into place), so a failure leaves
-    // it as it was; a list that is a link is not written. Each call rewrites the list: to
-    // build a list record by record, use ListWriter.
+    // Adds one record, every field quoted, CR LF; creates the file when missing. The record is
+    // written at the end of the list in place (platform::appendText), so an append costs the
+    // record, not the list; a failure leaves the list as it was, and a list that is a link,
+    // not a file or read-only is not written.
     platform::FileResult append(const std::string& storedFile, const Record& fields) const;
+    // Adds many records at once: the list is replaced as a whole by the old contents and the
+    // records (renamed into place), so a failure or a crash leaves the old list and never a
+    // part of the new records. One pass over the list for the whole batch.
+    platform::FileResult appendAll(const std::string& storedFile, const std::vector<Record>& records) const;
 
     static std::optional<std::vector<Record>> readNative(const std::string& nativeFile,
                                                          std::size_t fields,
@@ -77,6 +81,7 @@ public:
                               const std::function<void(const Record&)>& fn,
                               CatalogInfo* info = nullptr);
     static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields);
+    static platform::FileResult appendAllNative(const std::string& nativeFile, const std::vector<Record>& records);
 
     const platform::PathMap& paths() const { return *paths_; }
 

@@ -388,6 +388,69 @@ FileResult atomicWrite(const std::string& path, const std::string& bytes) {
     return f.commit();
 }
 
+namespace {
+
+// Opens an existing list for an in-place append, with the refusals of a replacement.
+FileResult openForAppend(const std::string& path, int& fd, struct stat& st) {
+    fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM) return fileResult(isReadOnly(path) ? FileError::ReadOnly : FileError::NoPermission);
+        if (err == ENXIO) return fileResult(FileError::NotOrdinary);  // a FIFO nobody reads
+        return fileResult(errorFromErrno(err));
+    }
+    FileResult r;
+    if (::fstat(fd, &st) != 0) r = fileResult(errorFromErrno(errno));
+    else if (!S_ISREG(st.st_mode)) r = fileResult(FileError::NotOrdinary);
+    else if ((st.st_mode & S_IWUSR) == 0) r = fileResult(FileError::ReadOnly);
+    if (!r) {
+        ::close(fd);
+        fd = -1;
+    }
+    return r;
+}
+
+// What must come before new lines: nothing after a line feed or in an empty file.
+FileResult lineEndBefore(int fd, off_t size, std::string& prefix) {
+    prefix.clear();
+    if (size == 0) return {};
+    char last = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, &last, 1, size - 1);
+        if (n == 1) break;
+        if (n < 0 && errno == EINTR) continue;
+        return fileResult(n < 0 ? errorFromErrno(errno) : FileError::Io);
+    }
+    if (last != '\n') prefix = last == '\r' ? "\n" : "\r\n";
+    return {};
+}
+
+}  // namespace
+
+FileResult appendText(const std::string& path, const std::string& bytes, std::uint64_t limit) {
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) != 0 && errno == ENOENT) {
+        if (bytes.size() > limit) return fileResult(FileError::TooLarge);
+        return atomicWrite(path, bytes);
+    }
+    int fd = -1;
+    struct stat st {};
+    FileResult r = openForAppend(path, fd, st);
+    if (!r) return r;
+    std::string out;
+    r = lineEndBefore(fd, st.st_size, out);
+    out += bytes;
+    if (r && static_cast<std::uint64_t>(st.st_size) + out.size() > limit) r = fileResult(FileError::TooLarge);
+    if (r && (!writeAll(fd, out.data(), out.size()) || ::fdatasync(fd) != 0)) {
+        r = fileResult(errorFromErrno(errno));
+        // Back to the old length: the part that went out is taken away again.
+        while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+        }
+    }
+    if (::close(fd) != 0 && r) r = fileResult(errorFromErrno(errno));
+    return r;
+}
+
 FileResult copyFile(const std::string& from, const std::string& to) {
     int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return fileResult(errorFromErrno(errno));

@@ -89,6 +89,16 @@ inline bool readFile(const std::string& path, std::string& bytes,
 // failure `path` is left as it was and no temp file stays.
 FileResult atomicWrite(const std::string& path, const std::string& bytes);
 
+// Adds `bytes` at the end of the ordinary file `path` in place, so the cost is that of the
+// bytes, not of the file: for adding one record to a list. A last line left without its end
+// is ended first (CR LF, or the LF after a lone CR), so the bytes start a line of their own.
+// They go out in one write and are flushed; a write that fails (the disk is full) is cut back,
+// leaving the file byte for byte as it was. A crash in the middle of the write can leave only
+// the new line cut short, never an older one. A missing file is created as atomicWrite
+// creates one. Refused like atomicWrite: a link, a non-file, a read-only file; and TooLarge
+// when the file would grow over `limit`. The owner and permissions stay as they are.
+FileResult appendText(const std::string& path, const std::string& bytes, std::uint64_t limit);
+
 // A new file built piece by piece and put in place at once: for rebuilding a list record by
 // record. Nothing is visible under `path` until commit() succeeds; a writer destroyed
 // without commit() removes its temp file. The checks of atomicWrite apply to `path`.
