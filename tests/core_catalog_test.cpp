@@ -75,6 +75,30 @@ TEST(CoreCatalog, SplitItems) {
     for (const auto& c : cases) EXPECT_EQ(core::splitItems(c.line), c.items) << "line: " << c.line;
 }
 
+TEST(CoreCatalog, RecordViewsHoldEachFieldApart) {
+    // Fields made from doubled quotes are built aside, one buffer a field, so two of them in
+    // one record never share their text; the others are the list's own bytes.
+    const std::string list =
+        "\"a\"\"b\",\"c\"\"d\",plain\r\n"
+        "\"x\"\"\"\r\n"
+        "   \r\n"
+        "\"only one\"\n"
+        "\"e\",\"f\",\"g\",\"extra\"";
+    std::vector<Record> got;
+    std::vector<bool> inList;
+    core::CatalogInfo info;
+    core::parseRecordViews(list, 3, [&](const core::RecordView& v) {
+        ASSERT_EQ(v.size(), 3u);
+        got.push_back({std::string(v[0]), std::string(v[1]), std::string(v[2])});
+        inList.push_back(v[2].empty() || (v[2].data() >= list.data() && v[2].data() < list.data() + list.size()));
+    }, &info);
+    const std::vector<Record> expected = {
+        {"a\"b", "c\"d", "plain"}, {"x\"", "", ""}, {"only one", "", ""}, {"e", "f", "g"}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(inList, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(info.complete);
+}
+
 TEST(CoreCatalog, ReadsRecordsWithBothLineEnds) {
     TempDir t;
     const std::string body =

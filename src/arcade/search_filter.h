@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "arcade/text_column.h"
+
 namespace arcade {
 
 class SearchIndex {
@@ -24,6 +26,7 @@ public:
     // entries carry the emulator's name after the description.
     SearchIndex(const std::vector<std::string>& entries, const std::vector<std::string>& romSets,
                 bool combined);
+    SearchIndex(const TextColumn& entries, const TextColumn& romSets, bool combined);
 
     std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
 
@@ -32,6 +35,9 @@ public:
     std::vector<std::uint32_t> match(std::string_view text) const;
 
 private:
+    template <typename Column>
+    void build(const Column& entries, const Column& romSets, bool combined);
+
     std::string folded_;                 // per entry: description, '\x01', rom set, '\n'
     std::vector<std::uint32_t> starts_;  // where each entry begins; one past the end last
 };

@@ -9,40 +9,57 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads one item of `line` from `pos`; leaves `pos` after its comma, or at npos when the
-// line is used up.
-std::string readItem(std::string_view line, size_t& pos) {
+// line is used up. The item is a view into `line` unless a doubled quote has to be made one
+// quote: then it is built in `scratch` and the view points there.
+std::string_view readItemView(std::string_view line, size_t& pos, std::string& scratch) {
     const size_t n = line.size();
     while (pos < n && isBlank(line[pos])) ++pos;
-    std::string item;
     if (pos < n && line[pos] == '"') {
         ++pos;
-        for (;;) {
-            size_t quote = line.find('"', pos);
-            if (quote == std::string_view::npos) {  // unclosed: the item runs to the line end
-                item.append(line.substr(pos));
-                pos = n;
+        std::string_view item;
+        size_t quote = line.find('"', pos);
+        if (quote == std::string_view::npos) {  // unclosed: the item runs to the line end
+            item = line.substr(pos);
+            pos = n;
+        } else if (quote + 1 >= n || line[quote + 1] != '"') {  // no doubled quote: the bytes themselves
+            item = line.substr(pos, quote - pos);
+            pos = quote + 1;
+        } else {
+            scratch.clear();
+            for (;;) {
+                if (quote == std::string_view::npos) {
+                    scratch.append(line.substr(pos));
+                    pos = n;
+                    break;
+                }
+                scratch.append(line.substr(pos, quote - pos));
+                if (quote + 1 < n && line[quote + 1] == '"') {  // a doubled quote is one quote
+                    scratch += '"';
+                    pos = quote + 2;
+                    quote = line.find('"', pos);
+                    continue;
+                }
+                pos = quote + 1;
                 break;
             }
-            item.append(line.substr(pos, quote - pos));
-            if (quote + 1 < n && line[quote + 1] == '"') {  // a doubled quote is one quote
-                item += '"';
-                pos = quote + 2;
-                continue;
-            }
-            pos = quote + 1;
-            break;
+            item = scratch;
         }
-        size_t comma = line.find(',', pos);  // anything up to the comma is dropped
+        size_t comma = pos >= n ? std::string_view::npos : line.find(',', pos);  // anything up to the comma is dropped
         pos = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
         return item;
     }
-    size_t comma = line.find(',', pos);
+    size_t comma = pos >= n ? std::string_view::npos : line.find(',', pos);
     size_t end = comma == std::string_view::npos ? n : comma;
     size_t last = end;
     while (last > pos && isBlank(line[last - 1])) --last;
-    item.assign(line.substr(pos, last - pos));
+    std::string_view item = pos < last ? line.substr(pos, last - pos) : std::string_view();
     pos = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
     return item;
+}
+
+std::string readItem(std::string_view line, size_t& pos) {
+    std::string scratch;
+    return std::string(readItemView(line, pos, scratch));
 }
 
 template <typename Fn>
@@ -57,25 +74,41 @@ void forEachLine(std::string_view bytes, Fn fn) {
     }
 }
 
+bool isBlankLine(std::string_view line) {
+    for (char c : line)
+        if (!isBlank(c)) return false;
+    return true;
+}
+
 }  // namespace
+
+void parseRecordViews(std::string_view bytes, std::size_t fields,
+                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
+    std::vector<std::string_view> rec(fields);
+    std::vector<std::string> scratch(fields);
+    bool complete = true;
+    forEachLine(bytes, [&](std::string_view line) {
+        if (isBlankLine(line)) return;
+        size_t pos = 0;
+        size_t got = 0;
+        while (pos != std::string_view::npos && got < fields) {
+            rec[got] = readItemView(line, pos, scratch[got]);
+            ++got;
+        }
+        if (got < fields) complete = false;
+        for (size_t i = got; i < fields; ++i) rec[i] = {};
+        fn(RecordView(rec.data(), fields));
+    });
+    if (info) info->complete = complete;
+}
 
 void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info) {
-    Record rec;
-    bool complete = true;
-    forEachLine(bytes, [&](std::string_view line) {
-        bool empty = true;
-        for (char c : line)
-            if (!isBlank(c)) empty = false;
-        if (empty) return;
-        rec.assign(fields, std::string());
-        size_t pos = 0;
-        size_t got = 0;
-        while (pos != std::string_view::npos && got < fields) rec[got++] = readItem(line, pos);
-        if (got < fields) complete = false;
+    Record rec(fields);
+    parseRecordViews(bytes, fields, [&](const RecordView& v) {
+        for (size_t i = 0; i < fields; ++i) rec[i].assign(v[i]);
         fn(rec);
-    });
-    if (info) info->complete = complete;
+    }, info);
 }
 
 std::string readFailureMessage(const std::string& file, const platform::FileResult& why) {
@@ -94,10 +127,8 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
     forEachLine(bytes, [&](std::string_view line) {
         if (line.empty()) return;
         size_t pos = 0;
-        while (pos != std::string_view::npos) {
-            std::string item = readItem(line, pos);
-            fn(item);
-        }
+        std::string scratch;
+        while (pos != std::string_view::npos) fn(readItemView(line, pos, scratch));
     });
 }
 
@@ -128,6 +159,24 @@ bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,
     if (info) info->file = {};
     parseRecords(bytes, fields, fn, info);
     return true;
+}
+
+bool Catalog::forEachViewNative(const std::string& nativeFile, std::size_t fields,
+                                const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
+    std::string bytes;
+    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
+    if (!read) {
+        if (info) info->file = read;
+        return false;
+    }
+    if (info) info->file = {};
+    parseRecordViews(bytes, fields, fn, info);
+    return true;
+}
+
+bool Catalog::forEachView(const std::string& storedFile, std::size_t fields,
+                          const std::function<void(const RecordView&)>& fn, CatalogInfo* info) const {
+    return forEachViewNative(paths_->native(storedFile), fields, fn, info);
 }
 
 std::optional<std::vector<Record>> Catalog::readNative(const std::string& nativeFile, std::size_t fields,

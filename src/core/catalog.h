@@ -26,10 +26,26 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
 // "\"a\",\"b\"\r\n"
 std::string formatRecord(const Record& fields);
 
+// The fields of one record as views, valid only during the call that gives them: mostly
+// into the list's bytes, for a field with a doubled quote into a buffer of the reader's.
+class RecordView {
+public:
+    RecordView(const std::string_view* fields, std::size_t size) : fields_(fields), size_(size) {}
+    std::size_t size() const { return size_; }
+    std::string_view operator[](std::size_t i) const { return fields_[i]; }
+
+private:
+    const std::string_view* fields_;
+    std::size_t size_;
+};
+
 struct CatalogInfo;
 // The records of a list held in memory, as Catalog::forEachNative gives those of a file.
 void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr);
+// The same records as views, without a copy of each field: for the big lists read in full.
+void parseRecordViews(std::string_view bytes, std::size_t fields,
+                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info = nullptr);
 
 struct CatalogInfo {
     bool complete = true;  // false when some line had fewer fields than the record
@@ -64,6 +80,8 @@ public:
     // Streams the records; false when the file cannot be opened.
     bool forEach(const std::string& storedFile, std::size_t fields,
                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr) const;
+    bool forEachView(const std::string& storedFile, std::size_t fields,
+                     const std::function<void(const RecordView&)>& fn, CatalogInfo* info = nullptr) const;
     // Adds one record, every field quoted, CR LF; creates the file when missing. The record is
     // written at the end of the list in place (platform::appendText), so an append costs the
     // record, not the list; a failure leaves the list as it was, and a list that is a link,
@@ -80,6 +98,9 @@ public:
     static bool forEachNative(const std::string& nativeFile, std::size_t fields,
                               const std::function<void(const Record&)>& fn,
                               CatalogInfo* info = nullptr);
+    static bool forEachViewNative(const std::string& nativeFile, std::size_t fields,
+                                  const std::function<void(const RecordView&)>& fn,
+                                  CatalogInfo* info = nullptr);
     static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields);
     static platform::FileResult appendAllNative(const std::string& nativeFile, const std::vector<Record>& records);
 

@@ -227,30 +227,54 @@ FileError errorFromErrno(int err) {
     }
 }
 
-FileResult readFileChecked(const std::string& path, std::string& bytes, std::uint64_t limit) {
-    bytes.clear();
+namespace {
+
+// Opens an ordinary file of at most `limit` bytes for reading; `fd` is -1 on a refusal.
+FileResult openForRead(const std::string& path, std::uint64_t limit, int& fd, struct stat& st) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; for an ordinary file it changes
     // nothing.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fileResult(errorFromErrno(errno));
+    FileResult r;
+    if (::fstat(fd, &st) != 0) r = fileResult(errorFromErrno(errno));
+    else if (!S_ISREG(st.st_mode)) r = fileResult(FileError::NotOrdinary);
+    else if (static_cast<std::uint64_t>(st.st_size) > limit) r = fileResult(FileError::TooLarge);
+    if (!r) {
+        ::close(fd);
+        fd = -1;
+    }
+    return r;
+}
+
+}  // namespace
+
+FileResult checkReadable(const std::string& path, std::uint64_t limit) {
+    int fd = -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fileResult(errorFromErrno(err));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fileResult(FileError::NotOrdinary);
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        return fileResult(FileError::TooLarge);
-    }
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    FileResult r = openForRead(path, limit, fd, st);
+    if (fd >= 0) ::close(fd);
+    return r;
+}
+
+FileResult readFileChecked(const std::string& path, std::string& bytes, std::uint64_t limit) {
+    bytes.clear();
+    int fd = -1;
+    struct stat st {};
+    FileResult opened = openForRead(path, limit, fd, st);
+    if (!opened) return opened;
+    // Straight into the string, in reads of up to 1 MB; past the size the file had when
+    // opened, it may still grow up to the limit.
+    std::size_t got = 0;
+    std::size_t room = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : (1 << 16);
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (got == room) room = std::min<std::uint64_t>(room * 2, limit + 1);
+        if (bytes.size() < room) bytes.resize(room);
+        if (got == room) {  // it grew over the limit while being read
+            ::close(fd);
+            bytes.clear();
+            return fileResult(FileError::TooLarge);
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, std::min<std::size_t>(room - got, 1 << 20));
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -259,14 +283,10 @@ FileResult readFileChecked(const std::string& path, std::string& bytes, std::uin
             return fileResult(errorFromErrno(err));
         }
         if (n == 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > limit) {  // it grew while being read
-            ::close(fd);
-            bytes.clear();
-            return fileResult(FileError::TooLarge);
-        }
-        bytes.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
     ::close(fd);
+    bytes.resize(got);
     return {};
 }
 

@@ -80,6 +80,9 @@ inline constexpr std::uint64_t kDefaultReadLimit = kListLimit;
 // blocks on a FIFO; a file over `limit` bytes is refused with TooLarge.
 FileResult readFileChecked(const std::string& path, std::string& bytes,
                            std::uint64_t limit = kDefaultReadLimit);
+// What readFileChecked would refuse before reading a byte (missing, not an ordinary file,
+// over `limit`, not readable), without reading the file.
+FileResult checkReadable(const std::string& path, std::uint64_t limit = kDefaultReadLimit);
 inline bool readFile(const std::string& path, std::string& bytes,
                      std::uint64_t limit = kDefaultReadLimit) {
     return readFileChecked(path, bytes, limit).ok();
