@@ -128,9 +128,13 @@ TEST(ArcadeTextColumn, KeepsEveryTextByteForByte) {
     EXPECT_EQ(c, arcade::TextColumn(texts));
     EXPECT_FALSE(c == std::vector<std::string>(texts.begin(), texts.end() - 1));
     EXPECT_EQ(std::vector<std::string>(c.begin(), c.end()), texts);
-    EXPECT_EQ(c.permuted({5, 0, 2}), (std::vector<std::string>{"a, \"quoted\"", "", "with\0nul"s}));
-    c.push_joined("Pac-Man", " (", "Mame", ")");
-    EXPECT_EQ(c.back(), "Pac-Man (Mame)");
+    arcade::TextColumn sorted = c;
+    sorted.reorder({5, 4, 3, 2, 1, 0});
+    EXPECT_EQ(sorted, (std::vector<std::string>(texts.rbegin(), texts.rend())));
+    EXPECT_FALSE(sorted == c);
+    sorted.push_joined("Pac-Man", " (", "Mame", ")");  // added after a reorder, it comes last
+    EXPECT_EQ(sorted.back(), "Pac-Man (Mame)");
+    EXPECT_EQ(sorted[0], "a, \"quoted\"");
     c.clear();
     EXPECT_TRUE(c.empty());
 }

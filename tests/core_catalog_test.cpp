@@ -99,6 +99,41 @@ TEST(CoreCatalog, RecordViewsHoldEachFieldApart) {
     EXPECT_FALSE(info.complete);
 }
 
+TEST(CoreCatalog, ListReadInPiecesGivesTheRecordsOfTheWholeRead) {
+    // The view reader goes through a list 64 KB at a time: lines cut by a piece's end, a CR
+    // LF split between two pieces, a line longer than a piece and a last line without its end
+    // give the records a whole read gives.
+    const std::size_t piece = 64 * 1024;
+    std::string list;
+    for (int i = 0; list.size() + 64 < piece; ++i) list += core::formatRecord({"set" + std::to_string(i), "Game, \"" + std::to_string(i) + "\"", "Mame"});
+    list.append(piece - 1 - list.size(), ' ');  // blanks only: the line holds no record ...
+    list += "\r\n";                             // ... and its CR ends the first piece
+    list += core::formatRecord({"long", std::string(150000, 'x'), "Mame"});
+    for (int i = 0; i < 4000; ++i) list += "\"s" + std::to_string(i) + "\",d" + std::to_string(i) + ",\"E\"" + (i % 2 ? "\n" : "\r\n");
+    list += "\"last\",\"no line end\"";
+    TempDir t;
+    const std::string file = t.write("list.txt", list);
+    ASSERT_EQ(list[piece - 1], '\r');
+    const auto whole = Catalog::readNative(file, 3);
+    ASSERT_TRUE(whole.has_value());
+    std::vector<Record> pieces;
+    std::uint64_t sizeSeen = 0;
+    core::CatalogInfo info;
+    const platform::PathMap paths(t.path());
+    ASSERT_TRUE(Catalog(paths).forEachView("list.txt", 3, [&](const core::RecordView& v) {
+        if (pieces.empty()) sizeSeen = info.bytes;
+        pieces.push_back({std::string(v[0]), std::string(v[1]), std::string(v[2])});
+    }, &info));
+    EXPECT_EQ(pieces.size(), whole->size());
+    EXPECT_TRUE(pieces == *whole);
+    EXPECT_EQ(pieces.back(), (Record{"last", "no line end", ""}));
+    EXPECT_EQ(sizeSeen, list.size());
+    EXPECT_FALSE(info.complete);  // the last record is short
+    // A list that cannot be read gives no record and says why.
+    EXPECT_FALSE(Catalog::forEachViewNative(t.native("missing.txt"), 3, [&](const core::RecordView&) { ADD_FAILURE(); }, &info));
+    EXPECT_EQ(info.file.error, platform::FileError::Missing);
+}
+
 TEST(CoreCatalog, ReadsRecordsWithBothLineEnds) {
     TempDir t;
     const std::string body =

@@ -85,9 +85,17 @@ TEST(PlatformFsSafety, ReadRefusesWhatIsNoOrdinaryFileWithoutBlocking) {
         EXPECT_EQ(r.error, row.error);
         EXPECT_FALSE(r.reason.empty());
         EXPECT_TRUE(bytes.empty());
-        // The check without a read refuses the same way.
+        // The check without a read, and the read in pieces, refuse the same way.
         EXPECT_EQ(withinSeconds([&] { return platform::checkReadable(t.native(row.rel), platform::kListLimit); }, fifo).error,
                   row.error);
+        std::string buffer;
+        bool handed = false;
+        EXPECT_EQ(withinSeconds([&] {
+                      return platform::readPieces(t.native(row.rel), platform::kListLimit, buffer,
+                                                  [&](std::string_view) { handed = true; });
+                  }, fifo).error,
+                  row.error);
+        EXPECT_FALSE(handed);
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 
 #include "platform/fs.h"
@@ -14,12 +14,11 @@ namespace arcade {
 
 namespace {
 
-std::optional<std::vector<std::string>> readCategory(const core::Catalog& catalog,
-                                                     const std::string& category) {
+std::optional<TextColumn> readCategory(const core::Catalog& catalog, const std::string& category) {
     std::string file = categoryFile(category);
     if (file.empty()) return std::nullopt;
-    std::vector<std::string> names;
-    bool ok = catalog.forEach(file, 1, [&](const core::Record& r) { names.push_back(r[0]); });
+    TextColumn names;
+    bool ok = catalog.forEachView(file, 1, [&](const core::RecordView& r) { names.push_back(r[0]); });
     if (!ok) return std::nullopt;
     return names;
 }
@@ -30,22 +29,60 @@ Entries failed() {
     return e;
 }
 
-// Positions of each distinct name in the category's list, and the distinct names' slots.
-struct NameIndex {
-    std::unordered_map<std::string_view, std::uint32_t> slot;  // name -> distinct slot
-    std::vector<std::uint32_t> slotOf;                          // category position -> slot
-};
+// The distinct names of a category's list, each with its slot, in an open-addressing table:
+// most game list records are not in the category, and one probe of a flat array tells so,
+// where a node-based map costs a chain of scattered reads once the category is large.
+class NameIndex {
+public:
+    static constexpr std::uint32_t kNone = ~0u;
 
-NameIndex indexNames(const std::vector<std::string>& names) {
-    NameIndex ix;
-    ix.slot.reserve(names.size() * 2);
-    ix.slotOf.reserve(names.size());
-    for (const std::string& n : names) {
-        auto [it, fresh] = ix.slot.try_emplace(n, static_cast<std::uint32_t>(ix.slot.size()));
-        ix.slotOf.push_back(it->second);
+    explicit NameIndex(const TextColumn& names) : names_(&names) {
+        std::size_t capacity = 16;
+        while (capacity < names.size() * 2) capacity *= 2;
+        cells_.assign(capacity, Cell{0, 0});
+        mask_ = capacity - 1;
+        slotOf_.reserve(names.size());
+        for (std::uint32_t p = 0; p < names.size(); ++p) slotOf_.push_back(insert(names[p], p));
     }
-    return ix;
-}
+    // The slot of `name`, or kNone.
+    std::uint32_t find(std::string_view name) const {
+        const std::size_t h = std::hash<std::string_view>{}(name);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Cell& c = cells_[i];
+            if (c.slot == 0) return kNone;
+            if (c.tag == tagOf(h) && (*names_)[firstOf_[c.slot - 1]] == name) return c.slot - 1;
+        }
+    }
+    std::size_t slots() const { return firstOf_.size(); }
+    // The slot of each position of the category's list.
+    const std::vector<std::uint32_t>& slotOf() const { return slotOf_; }
+
+private:
+    struct Cell {
+        std::uint32_t tag;   // high bits of the name's hash
+        std::uint32_t slot;  // slot + 1; 0 for an empty cell
+    };
+    static std::uint32_t tagOf(std::size_t h) { return static_cast<std::uint32_t>(h >> 32); }
+
+    std::uint32_t insert(std::string_view name, std::uint32_t position) {
+        const std::size_t h = std::hash<std::string_view>{}(name);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Cell& c = cells_[i];
+            if (c.slot == 0) {
+                firstOf_.push_back(position);
+                c = Cell{tagOf(h), static_cast<std::uint32_t>(firstOf_.size())};
+                return c.slot - 1;
+            }
+            if (c.tag == tagOf(h) && (*names_)[firstOf_[c.slot - 1]] == name) return c.slot - 1;
+        }
+    }
+
+    const TextColumn* names_;
+    std::vector<Cell> cells_;
+    std::size_t mask_ = 0;
+    std::vector<std::uint32_t> firstOf_;  // slot -> its first position in the list
+    std::vector<std::uint32_t> slotOf_;
+};
 
 // The game list records whose rom set is in the category, in file order, with their slot.
 struct Found {
@@ -53,33 +90,30 @@ struct Found {
     std::vector<std::uint32_t> slot;
 };
 
-// Emits the found entries of every category position in category order: a name listed
-// twice gives its entries twice. A counting sort by slot keeps file order within a slot.
-void emit(const NameIndex& ix, const Found& found, const Progress& progress, Entries& out) {
-    std::vector<std::uint32_t> first(ix.slot.size() + 1, 0);
+// Gives the found entries of every category position in category order: a name listed
+// twice gives its entries twice. A counting sort by slot keeps file order within a slot; the
+// entries are put in that order where they lie, not copied.
+void emit(const NameIndex& ix, Found& found, const Progress& progress, Entries& out) {
+    std::vector<std::uint32_t> first(ix.slots() + 1, 0);
     for (std::uint32_t s : found.slot) ++first[s + 1];
     for (std::size_t s = 1; s < first.size(); ++s) first[s] += first[s - 1];
     std::vector<std::uint32_t> bySlot(found.slot.size());
     std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-    std::vector<std::size_t> slotBytes(ix.slot.size(), 0);
-    for (std::uint32_t i = 0; i < found.slot.size(); ++i) {
-        bySlot[next[found.slot[i]]++] = i;
-        slotBytes[found.slot[i]] += found.entries[i].size();
-    }
-    std::size_t total = 0, bytes = 0;
-    for (std::uint32_t s : ix.slotOf) {
-        total += first[s + 1] - first[s];
-        bytes += slotBytes[s];
-    }
-    out.entries.reserve(total, bytes);
-    out.romSets.reserve(total, bytes / 2);
-    for (std::uint32_t s : ix.slotOf) {
+    for (std::uint32_t i = 0; i < found.slot.size(); ++i) bySlot[next[found.slot[i]]++] = i;
+    std::size_t total = 0;
+    for (std::uint32_t s : ix.slotOf()) total += first[s + 1] - first[s];
+    std::vector<std::uint32_t> order;
+    order.reserve(total);
+    for (std::uint32_t s : ix.slotOf()) {
         for (std::uint32_t k = first[s]; k < first[s + 1]; ++k) {
-            out.entries.push_back(found.entries[bySlot[k]]);
-            out.romSets.push_back(found.romSets[bySlot[k]]);
-            if (progress) progress(out.entries.size());
+            order.push_back(bySlot[k]);
+            if (progress) progress(order.size());
         }
     }
+    found.entries.reorder(order);
+    found.romSets.reorder(order);
+    out.entries = std::move(found.entries);
+    out.romSets = std::move(found.romSets);
 }
 
 inline unsigned char foldByte(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -119,6 +153,17 @@ void radixSort(Keyed* a, Keyed* tmp, std::size_t n) {
     if (from != a) std::copy(from, from + n, a);
 }
 
+// entryLess as a three-way comparison: the first folded byte that differs, else the lengths.
+int compareFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = foldByte(static_cast<unsigned char>(a[i]));
+        const unsigned char y = foldByte(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // Below this many entries, or past this many equal bytes, a comparison sort is cheaper.
 constexpr std::size_t kSmallRun = 64;
 constexpr std::size_t kDeepest = 64;
@@ -128,7 +173,13 @@ constexpr std::size_t kDeepest = 64;
 // that ties on them.
 void sortFrom(const TextColumn& e, Keyed* a, Keyed* tmp, std::size_t n, std::size_t depth) {
     if (n < 2) return;
-    auto byText = [&](const Keyed& x, const Keyed& y) { return core::lessNoCase(e[x.index], e[y.index]); };
+    // Equal in their first `depth` bytes, two entries compare by the rest, and when the rest
+    // is the same (or both ended), the shorter first.
+    auto byText = [&](const Keyed& x, const Keyed& y) {
+        const std::string_view u = e[x.index], v = e[y.index];
+        const int c = compareFolded(u.substr(std::min(depth, u.size())), v.substr(std::min(depth, v.size())));
+        return c != 0 ? c < 0 : u.size() < v.size();
+    };
     if (n < kSmallRun || depth >= kDeepest) {
         std::stable_sort(a, a + n, byText);
         return;
@@ -200,21 +251,18 @@ std::vector<std::uint32_t> entryOrder(const TextColumn& entries) {
 
 void sortEntries(TextColumn& entries, TextColumn& romSets) {
     const std::vector<std::uint32_t> order = entryOrder(entries);
-    entries = entries.permuted(order);
-    if (romSets.size() == order.size()) romSets = romSets.permuted(order);
+    entries.reorder(order);
+    if (romSets.size() == order.size()) romSets.reorder(order);
     else romSets.clear();
 }
 
 namespace {
 
-// The bytes of a list read in full, and room in `out` for what they can give: texts are at
-// most their bytes, records at most their lines. Pages of the room never touched cost no
-// memory, and the sort copies the entries to their exact size.
-bool readList(const core::Catalog& catalog, const std::string& list, std::string& bytes, Entries& out) {
-    if (!platform::readFileChecked(catalog.paths().native(list), bytes, platform::kListLimit)) return false;
-    out.entries.reserve(bytes.size() / 24, bytes.size());
-    out.romSets.reserve(bytes.size() / 24, bytes.size() / 2);
-    return true;
+// Room in `out` for what a list of `bytes` bytes can give: texts are at most its bytes,
+// records at most its lines. Pages of the room never touched cost no memory.
+void makeRoom(std::uint64_t bytes, TextColumn& entries, TextColumn& romSets) {
+    entries.reserve(bytes / 24, bytes);
+    romSets.reserve(bytes / 24, bytes / 2);
 }
 
 }  // namespace
@@ -222,25 +270,33 @@ bool readList(const core::Catalog& catalog, const std::string& list, std::string
 Entries emulatorEntries(const core::Catalog& catalog, const std::string& list,
                         const std::string& emulator) {
     Entries out;
-    std::string bytes;
-    if (!(out.ok = readList(catalog, list, bytes, out))) return out;
-    core::parseRecordViews(bytes, 3, [&](const core::RecordView& r) {
+    core::CatalogInfo info;
+    bool room = false;
+    out.ok = catalog.forEachView(list, 3, [&](const core::RecordView& r) {
+        if (!room) {
+            makeRoom(info.bytes, out.entries, out.romSets);
+            room = true;
+        }
         if (r[2] == emulator) {
             out.entries.push_back(r[1]);
             out.romSets.push_back(r[0]);
         }
-    });
+    }, &info);
     return out;
 }
 
 Entries allEntries(const core::Catalog& catalog, const std::string& list) {
     Entries out;
-    std::string bytes;
-    if (!(out.ok = readList(catalog, list, bytes, out))) return out;
-    core::parseRecordViews(bytes, 3, [&](const core::RecordView& r) {
+    core::CatalogInfo info;
+    bool room = false;
+    out.ok = catalog.forEachView(list, 3, [&](const core::RecordView& r) {
+        if (!room) {
+            makeRoom(info.bytes, out.entries, out.romSets);
+            room = true;
+        }
         out.entries.push_joined(r[1], " (", r[2], ")");
         out.romSets.push_back(r[0]);
-    });
+    }, &info);
     return out;
 }
 
@@ -256,15 +312,21 @@ Entries categoryEntries(const core::Catalog& catalog, const std::string& categor
     if (!names) return failed();
     // An empty category never needs the game list, as with the plain method.
     if (names->empty()) return out;
-    const NameIndex ix = indexNames(*names);
+    const NameIndex ix(*names);
     Found found;
+    core::CatalogInfo info;
+    bool room = false;
     out.ok = catalog.forEachView(kGameList, 3, [&](const core::RecordView& r) {
-        auto it = ix.slot.find(r[0]);
-        if (it == ix.slot.end()) return;
+        if (!room) {
+            makeRoom(info.bytes, found.entries, found.romSets);
+            room = true;
+        }
+        const std::uint32_t slot = ix.find(r[0]);
+        if (slot == NameIndex::kNone) return;
         found.entries.push_joined(r[1], " (", r[2], ")");
         found.romSets.push_back(r[0]);
-        found.slot.push_back(it->second);
-    });
+        found.slot.push_back(slot);
+    }, &info);
     if (!out.ok) return out;
     emit(ix, found, progress, out);
     return out;
@@ -275,7 +337,7 @@ Entries categoryEntriesNested(const core::Catalog& catalog, const std::string& c
     Entries out;
     auto names = readCategory(catalog, category);
     if (!names) return failed();
-    for (const std::string& name : *names) {
+    for (std::string_view name : *names) {
         bool ok = catalog.forEach(kGameList, 3, [&](const core::Record& r) {
             if (r[0] == name) {
                 out.entries.push_joined(r[1], " (", r[2], ")");

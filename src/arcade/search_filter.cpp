@@ -32,12 +32,16 @@ SearchIndex::SearchIndex(const std::vector<std::string>& entries,
     build(entries, romSets, combined);
 }
 
-SearchIndex::SearchIndex(const TextColumn& entries, const TextColumn& romSets, bool combined) {
-    build(entries, romSets, combined);
+SearchIndex::SearchIndex(const TextColumn& entries, const TextColumn& romSets, bool combined)
+    : entries_(&entries), romSets_(&romSets), combined_(combined) {}
+
+std::size_t SearchIndex::size() const {
+    if (entries_) return entries_->size();
+    return starts_.empty() ? 0 : starts_.size() - 1;
 }
 
 template <typename Column>
-void SearchIndex::build(const Column& entries, const Column& romSets, bool combined) {
+void SearchIndex::build(const Column& entries, const Column& romSets, bool combined) const {
     std::size_t bytes = 0;
     for (std::string_view e : entries) bytes += descriptionOf(e, combined).size() + 2;
     for (std::size_t i = 0; i < romSets.size() && i < entries.size(); ++i) bytes += std::string_view(romSets[i]).size();
@@ -56,6 +60,10 @@ void SearchIndex::build(const Column& entries, const Column& romSets, bool combi
 }
 
 std::vector<std::uint32_t> SearchIndex::match(std::string_view text) const {
+    if (entries_) {
+        build(*entries_, *romSets_, combined_);
+        entries_ = nullptr;
+    }
     std::vector<std::uint32_t> out;
     const std::size_t n = size();
     if (text.find_first_not_of(' ') == std::string_view::npos) {

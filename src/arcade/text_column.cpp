@@ -14,37 +14,39 @@ TextColumn::TextColumn(const std::vector<std::string>& texts) {
 }
 
 void TextColumn::reserve(std::size_t count, std::size_t bytes) {
-    ends_.reserve(count);
+    spans_.reserve(count);
     bytes_.reserve(bytes);
 }
 
-void TextColumn::endText() {
+void TextColumn::endText(std::size_t begin) {
     // Lists are read up to 128 MB, far inside what four-byte offsets reach.
     if (bytes_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text column over 4 GB");
-    ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    spans_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(bytes_.size() - begin)});
 }
 
 void TextColumn::push_back(std::string_view text) {
+    const std::size_t begin = bytes_.size();
     bytes_.append(text);
-    endText();
+    endText(begin);
 }
 
 void TextColumn::push_joined(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+    const std::size_t begin = bytes_.size();
     bytes_.append(a);
     bytes_.append(b);
     bytes_.append(c);
     bytes_.append(d);
-    endText();
+    endText(begin);
 }
 
 void TextColumn::clear() {
     bytes_.clear();
-    ends_.clear();
+    spans_.clear();
 }
 
 void TextColumn::shrink_to_fit() {
     bytes_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    spans_.shrink_to_fit();
 }
 
 std::vector<std::string> TextColumn::toStrings() const {
@@ -54,13 +56,18 @@ std::vector<std::string> TextColumn::toStrings() const {
     return out;
 }
 
-TextColumn TextColumn::permuted(const std::vector<std::uint32_t>& order) const {
-    TextColumn out;
-    std::size_t bytes = 0;
-    for (std::uint32_t i : order) bytes += (*this)[i].size();
-    out.reserve(order.size(), bytes);
-    for (std::uint32_t i : order) out.push_back((*this)[i]);
-    return out;
+void TextColumn::reorder(const std::vector<std::uint32_t>& order) {
+    std::vector<Span> spans;
+    spans.reserve(order.size());
+    for (std::uint32_t i : order) spans.push_back(spans_[i]);
+    spans_ = std::move(spans);
+}
+
+bool operator==(const TextColumn& a, const TextColumn& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 bool operator==(const TextColumn& a, const std::vector<std::string>& b) {

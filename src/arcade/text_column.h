@@ -1,7 +1,8 @@
 #pragma once
 // A column of texts (the entries of a game list view, their rom set names) kept back to back
-// in one buffer with the end of each: a 450,000-entry view costs its bytes and four bytes an
-// entry, where one string object each would cost some fifty more and a heap block apiece.
+// in one buffer, with where each text lies: a 450,000-entry view costs its bytes and eight
+// bytes an entry, where one string object each would cost some fifty more and a heap block
+// apiece. Putting the column in another order moves those eight bytes, not the texts.
 // Texts are bytes; any byte, NUL included, is kept.
 #include <cstddef>
 #include <cstdint>
@@ -52,11 +53,10 @@ public:
     TextColumn() = default;
     explicit TextColumn(const std::vector<std::string>& texts);
 
-    std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
+    std::size_t size() const { return spans_.size(); }
+    bool empty() const { return spans_.empty(); }
     std::string_view operator[](std::size_t i) const {
-        const std::uint32_t begin = i ? ends_[i - 1] : 0;
-        return std::string_view(bytes_.data() + begin, ends_[i] - begin);
+        return std::string_view(bytes_.data() + spans_[i].begin, spans_[i].size);
     }
     std::string_view front() const { return (*this)[0]; }
     std::string_view back() const { return (*this)[size() - 1]; }
@@ -74,18 +74,21 @@ public:
     std::size_t byteSize() const { return bytes_.size(); }
 
     std::vector<std::string> toStrings() const;
-    // The texts in the order `order` gives (positions into this column).
-    TextColumn permuted(const std::vector<std::uint32_t>& order) const;
+    // Puts the texts in the order `order` gives: positions of this column, each any number
+    // of times (a text given twice is kept once and shown twice).
+    void reorder(const std::vector<std::uint32_t>& order);
 
-    friend bool operator==(const TextColumn& a, const TextColumn& b) {
-        return a.ends_ == b.ends_ && a.bytes_ == b.bytes_;
-    }
+    friend bool operator==(const TextColumn& a, const TextColumn& b);
     friend bool operator==(const TextColumn& a, const std::vector<std::string>& b);
 
 private:
-    void endText();
+    struct Span {
+        std::uint32_t begin;
+        std::uint32_t size;
+    };
+    void endText(std::size_t begin);
     std::string bytes_;
-    std::vector<std::uint32_t> ends_;  // one past the last byte of each text
+    std::vector<Span> spans_;  // where each text lies in bytes_, in the column's order
 };
 
 // For test failures and logs: the texts in brackets.

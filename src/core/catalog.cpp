@@ -82,24 +82,48 @@ bool isBlankLine(std::string_view line) {
 
 }  // namespace
 
-void parseRecordViews(std::string_view bytes, std::size_t fields,
-                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
-    std::vector<std::string_view> rec(fields);
-    std::vector<std::string> scratch(fields);
-    bool complete = true;
-    forEachLine(bytes, [&](std::string_view line) {
+namespace {
+
+// Splits lines into records of `fields` views; the buffers for unquoted fields stay between
+// lines, so a big list costs no allocation per record.
+class RecordParser {
+public:
+    RecordParser(std::size_t fields, const std::function<void(const RecordView&)>& fn)
+        : fields_(fields), rec_(fields), scratch_(fields), fn_(fn) {}
+
+    void lines(std::string_view bytes) {
+        forEachLine(bytes, [&](std::string_view line) { this->line(line); });
+    }
+    bool complete() const { return complete_; }
+
+private:
+    void line(std::string_view line) {
         if (isBlankLine(line)) return;
         size_t pos = 0;
         size_t got = 0;
-        while (pos != std::string_view::npos && got < fields) {
-            rec[got] = readItemView(line, pos, scratch[got]);
+        while (pos != std::string_view::npos && got < fields_) {
+            rec_[got] = readItemView(line, pos, scratch_[got]);
             ++got;
         }
-        if (got < fields) complete = false;
-        for (size_t i = got; i < fields; ++i) rec[i] = {};
-        fn(RecordView(rec.data(), fields));
-    });
-    if (info) info->complete = complete;
+        if (got < fields_) complete_ = false;
+        for (size_t i = got; i < fields_; ++i) rec_[i] = {};
+        fn_(RecordView(rec_.data(), fields_));
+    }
+
+    std::size_t fields_;
+    std::vector<std::string_view> rec_;
+    std::vector<std::string> scratch_;
+    const std::function<void(const RecordView&)>& fn_;
+    bool complete_ = true;
+};
+
+}  // namespace
+
+void parseRecordViews(std::string_view bytes, std::size_t fields,
+                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
+    RecordParser parser(fields, fn);
+    parser.lines(bytes);
+    if (info) info->complete = parser.complete();
 }
 
 void parseRecords(std::string_view bytes, std::size_t fields,
@@ -163,15 +187,31 @@ bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,
 
 bool Catalog::forEachViewNative(const std::string& nativeFile, std::size_t fields,
                                 const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
-    std::string bytes;
-    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
-    if (!read) {
-        if (info) info->file = read;
-        return false;
+    // Pieces of 64 KB: a buffer the allocator keeps and hands out again, where a whole big
+    // list would be fresh memory to map at every read.
+    std::string buffer(64 * 1024, '\0');
+    std::string carry;  // a line cut by the end of a piece
+    RecordParser parser(fields, fn);
+    platform::FileResult read = platform::readPieces(nativeFile, platform::kListLimit, buffer, [&](std::string_view piece) {
+        const std::size_t lastEnd = piece.rfind('\n');
+        if (lastEnd == std::string_view::npos) {
+            carry.append(piece);
+            return;
+        }
+        if (carry.empty()) {
+            parser.lines(piece.substr(0, lastEnd + 1));
+        } else {
+            carry.append(piece.substr(0, lastEnd + 1));
+            parser.lines(carry);
+        }
+        carry.assign(piece.substr(lastEnd + 1));
+    }, info ? &info->bytes : nullptr);
+    if (read) parser.lines(carry);
+    if (info) {
+        info->file = read;
+        info->complete = parser.complete();
     }
-    if (info) info->file = {};
-    parseRecordViews(bytes, fields, fn, info);
-    return true;
+    return read.ok();
 }
 
 bool Catalog::forEachView(const std::string& storedFile, std::size_t fields,

@@ -6,6 +6,7 @@
 // Reading is line-based: a line is exactly one record. A short line gives empty texts for
 // its missing fields, extra fields are dropped, and an empty line is skipped, so a
 // malformed line never shifts the records after it.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ void parseRecordViews(std::string_view bytes, std::size_t fields,
 struct CatalogInfo {
     bool complete = true;  // false when some line had fewer fields than the record
     platform::FileResult file;  // why the file could not be read, when it could not
+    // The list file's size in bytes. forEachView sets it once the file is open, before the
+    // first record, so a reader can make room for what the list holds.
+    std::uint64_t bytes = 0;
 };
 
 // "The list \"<file>\" cannot be read: <reason>." for a failed read of a list.
@@ -80,6 +84,8 @@ public:
     // Streams the records; false when the file cannot be opened.
     bool forEach(const std::string& storedFile, std::size_t fields,
                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr) const;
+    // The records as views, the list read piece by piece and never held whole. A read that
+    // fails after the first piece (an I/O error) has given the records before it.
     bool forEachView(const std::string& storedFile, std::size_t fields,
                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info = nullptr) const;
     // Adds one record, every field quoted, CR LF; creates the file when missing. The record is

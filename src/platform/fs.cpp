@@ -248,6 +248,34 @@ FileResult openForRead(const std::string& path, std::uint64_t limit, int& fd, st
 
 }  // namespace
 
+FileResult readPieces(const std::string& path, std::uint64_t limit, std::string& buffer,
+                      const std::function<void(std::string_view)>& fn, std::uint64_t* size) {
+    if (buffer.size() < 4096) buffer.resize(4096);
+    int fd = -1;
+    struct stat st {};
+    FileResult r = openForRead(path, limit, fd, st);
+    if (!r) return r;
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r = fileResult(errorFromErrno(errno));
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limit) {  // it grew over the limit while being read
+            r = fileResult(FileError::TooLarge);
+            break;
+        }
+        fn(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+    return r;
+}
+
 FileResult checkReadable(const std::string& path, std::uint64_t limit) {
     int fd = -1;
     struct stat st {};

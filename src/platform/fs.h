@@ -13,8 +13,10 @@
 // owner write bit is clear, is read-only; the new file keeps the old one's owner, group and
 // permission bits, and when they cannot be kept the old file is left as it is.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -80,6 +82,13 @@ inline constexpr std::uint64_t kDefaultReadLimit = kListLimit;
 // blocks on a FIFO; a file over `limit` bytes is refused with TooLarge.
 FileResult readFileChecked(const std::string& path, std::string& bytes,
                            std::uint64_t limit = kDefaultReadLimit);
+// The same file read piece by piece into `buffer` (of its current size, at least 4 KB),
+// each piece handed to `fn`: a big list is gone through without being held whole. The same
+// refusals come before the first piece; a failure later (a read error, the file growing
+// past `limit`) is returned after the pieces before it were handed over.
+// `size`, when given, is set to the file's size once it is open, before the first piece.
+FileResult readPieces(const std::string& path, std::uint64_t limit, std::string& buffer,
+                      const std::function<void(std::string_view)>& fn, std::uint64_t* size = nullptr);
 // What readFileChecked would refuse before reading a byte (missing, not an ordinary file,
 // over `limit`, not readable), without reading the file.
 FileResult checkReadable(const std::string& path, std::uint64_t limit = kDefaultReadLimit);
