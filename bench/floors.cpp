@@ -97,6 +97,16 @@ std::size_t splitRecords(const std::string& file) {
     return n;
 }
 
+std::size_t onePass(const arcade::TextColumn& entries, const arcade::TextColumn& romSets) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view e = entries[i], r = romSets[i];
+        seen += std::memchr(e.data(), '\x01', e.size()) != nullptr;
+        seen += std::memchr(r.data(), '\x01', r.size()) != nullptr;
+    }
+    return seen;
+}
+
 std::size_t readWhole(const std::string& file) { return readAll(file).size(); }
 
 std::size_t listFolder(const std::string& dir) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "arcade/text_column.h"
+
 namespace benchmark {
 class State;
 }
@@ -26,6 +28,9 @@ std::size_t gameListSorted(const std::string& gameListFile, std::string_view emu
 std::size_t categorySorted(const std::string& categoryFile, const std::string& gameListFile);
 // The list read once and split into records of `fields` fields; gives the number of fields.
 std::size_t splitRecords(const std::string& file);
+// One pass over a view's texts that reads every byte of each once (a search for a byte none
+// of them holds): the floor of a keystroke in the search box.
+std::size_t onePass(const arcade::TextColumn& entries, const arcade::TextColumn& romSets);
 // One plain read of the whole file; gives its size.
 std::size_t readWhole(const std::string& file);
 // The entries of one folder, one readdir pass; of a whole tree, recursively (no sort, no stat).

@@ -5,8 +5,6 @@
 // floor, and well under one frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "arcade/game_list.h"
 #include "arcade/search_filter.h"
 #include "bench_data.h"
@@ -35,15 +33,7 @@ const View& view() {
 
 void BM_Floor_OnePassOverShownEntries(benchmark::State& state) {
     const View& v = view();
-    for (auto _ : state) {
-        std::size_t seen = 0;
-        for (std::size_t i = 0; i < v.entries.size(); ++i) {
-            const std::string_view e = v.entries[i], r = v.romSets[i];
-            seen += std::memchr(e.data(), '\x01', e.size()) != nullptr;
-            seen += std::memchr(r.data(), '\x01', r.size()) != nullptr;
-        }
-        benchmark::DoNotOptimize(seen);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(floors::onePass(v.entries, v.romSets));
     state.counters["entries"] = static_cast<double>(v.entries.size());
     floors::floor(state, "one pass over the shown entries' descriptions and set names");
 }

@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "arcade/arcade_tab.h"
+#include "core/catalog.h"
 #include "bench_data.h"
 #include "floors.h"
 #include "ui/mainwindow.h"
@@ -186,6 +187,16 @@ void BM_Floor_CategorySorted(benchmark::State& state) {
     floors::floor(state, "read the category and the game list, keep its sets' records, sort");
 }
 
+// The keystroke's floor: one pass over the view the search goes through (one emulator's
+// entries and their rom set names, sorted as the list shows them).
+void BM_Floor_OnePassOverShownEntries(benchmark::State& state) {
+    core::Catalog catalog(*install().paths);
+    arcade::Entries view = arcade::emulatorEntries(catalog, arcade::kGameList, "MAME");
+    arcade::sortEntries(view.entries, view.romSets);
+    for (auto _ : state) benchmark::DoNotOptimize(floors::onePass(view.entries, view.romSets));
+    floors::floor(state, "one pass over the shown entries' descriptions and set names");
+}
+
 // The same step without the window: what the list view and the binding add is the
 // difference to BM_Window_EmulatorChosen.
 void BM_Logic_EmulatorChosen(benchmark::State& state) {
@@ -270,7 +281,32 @@ void BM_Window_Keystroke(benchmark::State& state) {
     state.counters["hits"] = w.rows();
     QTest::keyClick(w.search, Qt::Key_Backspace);
     settle();
-    floors::step(state, "BM_Floor_GameListSorted", "a keystroke in the search box over one emulator's view");
+    floors::step(state, "BM_Floor_OnePassOverShownEntries", "a keystroke in the search box over one emulator's view");
+}
+
+// The first letter typed into a view: the view's search index is built then.
+void BM_Window_FirstKeystroke(benchmark::State& state) {
+    Window& w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.chooseEmulator(false);
+        w.chooseEmulator(true);
+        state.ResumeTiming();
+        QTest::keyClick(w.search, 'p');
+        settle();
+        state.PauseTiming();
+        QTest::keyClick(w.search, Qt::Key_Backspace);
+        settle();
+        state.ResumeTiming();
+    }
+    w.chooseEmulator(false);
+    w.chooseEmulator(true);
+    const int all = w.rows();
+    state.counters["stall_ms"] = longestStall(w.search, [&] { postKey(w.search, Qt::Key_P, "p"); },
+                                              [&] { return w.rows() < all; });
+    QTest::keyClick(w.search, Qt::Key_Backspace);
+    settle();
+    floors::step(state, "BM_Floor_OnePassOverShownEntries", "the first keystroke in a view (its index built)");
 }
 
 // A new main window until it shows and answers; then until its first list is there.
@@ -310,7 +346,9 @@ BENCHMARK(BM_Floor_AllSorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_AllEmus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_CategorySorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_Category)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_OnePassOverShownEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_Keystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Window_FirstKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Window_Startup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Window_StartupToList)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -82,13 +82,11 @@ bool isBlankLine(std::string_view line) {
 
 }  // namespace
 
-namespace {
-
 // Splits lines into records of `fields` views; the buffers for unquoted fields stay between
 // lines, so a big list costs no allocation per record.
-class RecordParser {
+class RecordStream::Parser {
 public:
-    RecordParser(std::size_t fields, const std::function<void(const RecordView&)>& fn)
+    Parser(std::size_t fields, const std::function<void(const RecordView&)>& fn)
         : fields_(fields), rec_(fields), scratch_(fields), fn_(fn) {}
 
     void lines(std::string_view bytes) {
@@ -113,15 +111,40 @@ private:
     std::size_t fields_;
     std::vector<std::string_view> rec_;
     std::vector<std::string> scratch_;
-    const std::function<void(const RecordView&)>& fn_;
+    std::function<void(const RecordView&)> fn_;  // a copy: the stream may outlive the caller's function object
     bool complete_ = true;
 };
 
-}  // namespace
+RecordStream::RecordStream(std::size_t fields, const std::function<void(const RecordView&)>& fn)
+    : parser_(std::make_unique<Parser>(fields, fn)) {}
+
+RecordStream::~RecordStream() = default;
+
+void RecordStream::feed(std::string_view piece) {
+    const std::size_t lastEnd = piece.rfind('\n');
+    if (lastEnd == std::string_view::npos) {
+        carry_.append(piece);
+        return;
+    }
+    if (carry_.empty()) {
+        parser_->lines(piece.substr(0, lastEnd + 1));
+    } else {
+        carry_.append(piece.substr(0, lastEnd + 1));
+        parser_->lines(carry_);
+    }
+    carry_.assign(piece.substr(lastEnd + 1));
+}
+
+void RecordStream::finish() {
+    parser_->lines(carry_);
+    carry_.clear();
+}
+
+bool RecordStream::complete() const { return parser_->complete(); }
 
 void parseRecordViews(std::string_view bytes, std::size_t fields,
                       const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
-    RecordParser parser(fields, fn);
+    RecordStream::Parser parser(fields, fn);
     parser.lines(bytes);
     if (info) info->complete = parser.complete();
 }
@@ -190,26 +213,14 @@ bool Catalog::forEachViewNative(const std::string& nativeFile, std::size_t field
     // Pieces of 64 KB: a buffer the allocator keeps and hands out again, where a whole big
     // list would be fresh memory to map at every read.
     std::string buffer(64 * 1024, '\0');
-    std::string carry;  // a line cut by the end of a piece
-    RecordParser parser(fields, fn);
-    platform::FileResult read = platform::readPieces(nativeFile, platform::kListLimit, buffer, [&](std::string_view piece) {
-        const std::size_t lastEnd = piece.rfind('\n');
-        if (lastEnd == std::string_view::npos) {
-            carry.append(piece);
-            return;
-        }
-        if (carry.empty()) {
-            parser.lines(piece.substr(0, lastEnd + 1));
-        } else {
-            carry.append(piece.substr(0, lastEnd + 1));
-            parser.lines(carry);
-        }
-        carry.assign(piece.substr(lastEnd + 1));
-    }, info ? &info->bytes : nullptr);
-    if (read) parser.lines(carry);
+    RecordStream stream(fields, fn);
+    platform::FileResult read = platform::readPieces(nativeFile, platform::kListLimit, buffer,
+                                                     [&](std::string_view piece) { stream.feed(piece); },
+                                                     info ? &info->bytes : nullptr);
+    if (read) stream.finish();
     if (info) {
         info->file = read;
-        info->complete = parser.complete();
+        info->complete = stream.complete();
     }
     return read.ok();
 }

@@ -8,6 +8,7 @@
 // malformed line never shifts the records after it.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,28 @@ void parseRecords(std::string_view bytes, std::size_t fields,
 // The same records as views, without a copy of each field: for the big lists read in full.
 void parseRecordViews(std::string_view bytes, std::size_t fields,
                       const std::function<void(const RecordView&)>& fn, CatalogInfo* info = nullptr);
+
+// The records of a list that comes in pieces (a file read a piece at a time): each record is
+// given as soon as its line is whole, the same records parseRecordViews gives for all the
+// pieces back to back.
+class RecordStream {
+public:
+    RecordStream(std::size_t fields, const std::function<void(const RecordView&)>& fn);
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+
+    void feed(std::string_view piece);
+    // The last line, when the list does not end with a line end.
+    void finish();
+    bool complete() const;  // every line had all its fields
+
+    class Parser;  // lines to records (also for a list held whole)
+
+private:
+    std::unique_ptr<Parser> parser_;
+    std::string carry_;  // a line cut by the end of a piece
+};
 
 struct CatalogInfo {
     bool complete = true;  // false when some line had fewer fields than the record

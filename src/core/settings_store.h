@@ -3,7 +3,9 @@
 // caller rely on: a read names a size and keeps at most size - 1 characters before the
 // blanks around the value are stripped; section and key names match without regard to
 // letter case; a write changes one line in place and keeps every other byte.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,15 @@ public:
                                             const std::string& value, const std::string& nativeFile);
     static std::vector<std::pair<std::string, std::string>> readSectionNative(
         const std::string& section, const std::string& nativeFile);
+
+    // The same on a file's bytes held in memory: what a read gives, and the bytes a write
+    // leaves (nothing when the names or the value cannot be stored).
+    static ReadResult readFrom(std::string_view bytes, const std::string& section, const std::string& key,
+                               const std::string& def, int size);
+    static std::optional<std::string> writeInto(std::string_view bytes, const std::string& section,
+                                                const std::string& key, const std::string& value);
+    static std::vector<std::pair<std::string, std::string>> readSectionFrom(std::string_view bytes,
+                                                                            const std::string& section);
 
 private:
     const platform::PathMap* paths_;
