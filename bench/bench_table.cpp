@@ -26,8 +26,14 @@ struct Figure {
     bool present = false;
 };
 
-// program -> run name -> figure, for one scale.
-using Run = QMap<QString, QMap<QString, Figure>>;
+// The figures of one program at one scale, by run name, and the names in the program's order.
+struct Program {
+    QMap<QString, Figure> figures;
+    QStringList order;
+    Figure value(const QString& name) const { return figures.value(name); }
+};
+// program -> its figures, for one scale.
+using Run = QMap<QString, Program>;
 
 double toMs(double t, const QString& unit) {
     if (unit == "ns") return t / 1e6;
@@ -45,10 +51,18 @@ void take(const QJsonObject& b, Figure& f) {
 }
 
 // The median of the repetitions where there are some, else the single run.
-void readFile(const QString& path, QMap<QString, Figure>& out) {
+void readFile(const QString& path, Program& out) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QJsonArray runs = QJsonDocument::fromJson(file.readAll()).object()["benchmarks"].toArray();
+    // The library writes a coefficient of variation over zeros as a bare NaN, which JSON
+    // does not allow.
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QRegularExpression(":\\s*-?(nan|inf|infinity)\\b", QRegularExpression::CaseInsensitiveOption), ": null");
+    QJsonParseError error;
+    const QJsonArray runs = QJsonDocument::fromJson(text.toUtf8(), &error).object()["benchmarks"].toArray();
+    if (runs.isEmpty())
+        std::fprintf(stderr, "bench_table: no benchmarks read from %s (%s at %d)\n", qPrintable(path),
+                     qPrintable(error.errorString()), error.offset);
     QMap<QString, bool> hasMedian;
     for (const auto& v : runs) {
         const QJsonObject b = v.toObject();
@@ -58,7 +72,8 @@ void readFile(const QString& path, QMap<QString, Figure>& out) {
         const QJsonObject b = v.toObject();
         if (b.contains("error_occurred") && b["error_occurred"].toBool()) continue;
         const QString name = b["run_name"].toString();
-        Figure& f = out[name];
+        if (!out.order.contains(name)) out.order << name;
+        Figure& f = out.figures[name];
         if (!b["label"].toString().isEmpty()) f.label = b["label"].toString();
         const bool median = b["aggregate_name"].toString() == "median";
         const bool single = b["run_type"].toString() == "iteration" && !hasMedian.value(name);
@@ -85,13 +100,13 @@ QPair<QString, QString> splitLabel(const QString& label) {
 }
 
 void printSteps(const QString& program, const Run& one, const Run& ten) {
-    const auto& a = one[program];
-    const auto& b = ten[program];
-    for (auto it = a.begin(); it != a.end(); ++it) {
-        const auto [kind, what] = splitLabel(it->label);
+    const Program& a = one[program];
+    const Program b = ten.value(program);
+    for (const QString& name : a.order) {
+        const Figure& s1 = a.figures[name];
+        const auto [kind, what] = splitLabel(s1.label);
         if (kind == "memory") continue;
-        const Figure& s1 = it.value();
-        const Figure s10 = b.value(it.key());
+        const Figure s10 = b.value(name);
         QString floorName, floor1, floor10, r1 = "-", r10 = "-";
         if (kind.startsWith("floor=")) {
             floorName = kind.mid(6);
@@ -110,24 +125,24 @@ void printSteps(const QString& program, const Run& one, const Run& ten) {
         QString stall = "-";
         if (s1.counters.contains("stall_ms") || s10.counters.contains("stall_ms"))
             stall = ms(s1.counters["stall_ms"].toDouble()) + " / " + ms(s10.counters["stall_ms"].toDouble());
-        row({program + " " + QString(it.key()).remove(QRegularExpression("^BM_")), what.isEmpty() ? "" : what,
+        row({program + " " + QString(name).remove(QRegularExpression("^BM_")), what.isEmpty() ? "" : what,
              ms(s1.cpu), ms(s1.wall), floor1, r1, ms(s10.cpu), ms(s10.wall), r10, ratio(s10.cpu, s1.cpu), stall});
     }
 }
 
 void printMemory(const Run& one, const Run& ten) {
     for (auto p = one.begin(); p != one.end(); ++p)
-        for (auto it = p->begin(); it != p->end(); ++it) {
-            const auto [kind, what] = splitLabel(it->label);
+        for (const QString& name : p->order) {
+            const Figure& s1 = p->figures[name];
+            const auto [kind, what] = splitLabel(s1.label);
             if (kind != "memory") continue;
-            const Figure s10 = ten.value(p.key()).value(it.key());
+            const Figure s10 = ten.value(p.key()).value(name);
             auto cell = [](const Figure& f) {
                 const double added = f.counters["added_MB"].toDouble(), file = f.counters["file_MB"].toDouble();
                 if (!f.present || file <= 0) return QString("-");
                 return QString("%1 MB for %2 MB: %3").arg(added, 0, 'f', 2).arg(file, 0, 'f', 2).arg(ratio(added, file));
             };
-            row({p.key() + " " + QString(it.key()).remove(QRegularExpression("^BM_")), what, cell(it.value()),
-                 cell(s10)});
+            row({p.key() + " " + QString(name).remove(QRegularExpression("^BM_")), what, cell(s1), cell(s10)});
         }
 }
 

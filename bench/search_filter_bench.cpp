@@ -51,14 +51,15 @@ void BM_Keystroke(benchmark::State& state, const char* text) {
     floors::step(state, "BM_Floor_OnePassOverShownEntries", "a keystroke in the search box, full view");
 }
 
-// Once per view (a new emulator, "All Emus", "Available", a category), not per keystroke.
-void BM_IndexBuild(benchmark::State& state) {
+// The first keystroke in a view (a new emulator, "All Emus", "Available", a category): the
+// view's index is built then, and searched.
+void BM_FirstKeystroke(benchmark::State& state) {
     const View& v = view();
     for (auto _ : state) {
         arcade::SearchIndex ix(v.entries, v.romSets, false);
-        benchmark::DoNotOptimize(ix.size());
+        benchmark::DoNotOptimize(ix.match("a").size());
     }
-    floors::step(state, "BM_Floor_OnePassOverShownEntries", "search index of a view (once per list)");
+    floors::step(state, "BM_Floor_OnePassOverShownEntries", "the first keystroke in a view (its index built)");
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ BENCHMARK_CAPTURE(BM_Keystroke, first_letter_s, "s")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_Keystroke, pac, "pac")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Keystroke, street_fighter, "street fighter")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Keystroke, no_match, "xyzzy")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchdata::takeScale(argc, argv);
