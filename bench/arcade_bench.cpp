@@ -1,52 +1,50 @@
-// The arcade tab's heavy steps on real-scale data, each beside its floor measured in the
-// same run:
-//  - choosing an emulator (45,294 games to a sorted list) vs reading the game list once and
-//    sorting its descriptions;
-//  - the category step over a 6,000-set category, one pass vs the plain nested loop (run on
-//    a 60-set slice of the same category: its time per set, times 6,000, is the nested loop's
-//    whole-category cost, since every set costs one full read of the game list);
-//  - the history rows of a selection on a 40 MB history file: through a warm index, a cold
-//    one (the first selection), the plain item-by-item read, vs one plain read of the file.
+// The arcade tab's heavy steps on real-scale data (scale 1: the real 45,294-set list; scale
+// 10: 452,940 sets), each beside its floor (bench/floors.h) measured in the same run:
+//  - choosing an emulator: its games read, filtered and sorted into the list's entries;
+//  - "All Emus": every record, as combined entries;
+//  - a category of 6,000 x scale sets, from the "All Emus" view and from an emulator's view
+//    (which ticks "All Emus" first); the plain nested loop on a 60-set slice of it for
+//    comparison (every set costs one full read of the game list);
+//  - a game picked in the list (its rom set, emulator and parent looked up);
+//  - the history rows of a selection on a history file of 40 MB x scale: through a warm
+//    index, a cold one (the first selection), the plain item-by-item read.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "arcade/arcade_tab.h"
 #include "arcade/game_list.h"
 #include "arcade/history.h"
-#include "gen_arcade_data.h"
-#include "platform/fs.h"
+#include "bench_data.h"
+#include "core/settings_store.h"
+#include "floors.h"
 #include "platform/paths.h"
 
 namespace {
 
-constexpr std::size_t kCategorySize = 6000;
 constexpr std::size_t kNestedSlice = 60;
 constexpr std::size_t kHistoryBytes = 40u << 20;
 
 struct Data {
     benchdata::TempInstall dir;
     std::unique_ptr<platform::PathMap> paths;
-    std::string gameListFile;
-    std::string historyFile;
-    std::vector<std::string> category;
+    std::string gameListFile, categoryFile, historyFile;
     std::vector<std::string> selections;  // rom set names the history benchmarks cycle through
+    std::string pickEntry;                 // an entry of the list, for the game selection
 
     Data() {
-        auto sets = benchdata::listFull();
+        const auto& sets = benchdata::sets();
         gameListFile = dir.write("cfg/multiarc/multigames.txt", benchdata::gameList(sets, "MAME"));
-        auto by = benchdata::setsBySourceFolder();
-        // A manufacturer's sets, topped up from the next largest folders up to 6,000.
-        for (const char* folder : {"barcrest", "bfm"})
-            for (const auto& n : by[folder])
-                if (category.size() < kCategorySize) category.push_back(n);
-        dir.write("cfg/multiarc/cat/Big.txt", benchdata::nameList(category));
+        const std::vector<std::string> category = benchdata::bigCategory();
+        categoryFile = dir.write("cfg/multiarc/cat/Big.txt", benchdata::nameList(category));
         dir.write("cfg/multiarc/cat/Slice.txt",
                   benchdata::nameList({category.begin(), category.begin() + kNestedSlice}));
-        historyFile = dir.write("history.dat", benchdata::historyFile(sets, kHistoryBytes));
+        dir.write("cfg/multiarc/clones.txt", "");
+        historyFile = dir.write("history.dat", benchdata::historyFile(sets, kHistoryBytes * benchdata::scale()));
         for (std::size_t i = 0; i < sets.size(); i += sets.size() / 97) selections.push_back(sets[i].first);
         selections.push_back("not_a_set");
+        pickEntry = sets[sets.size() / 2].second;
         dir.write("cfg/quirn2.ini", "[Emu_Dirs]\r\nMAME=C:\\emus\\mame\\\r\n[Emu_Exes]\r\nMAME=mame\r\n");
         paths = std::make_unique<platform::PathMap>(dir.path());
     }
@@ -57,97 +55,73 @@ Data& data() {
     return d;
 }
 
-// The floor of listing an emulator's games: the file read once, every description taken
-// out, and sorted as the list box sorts.
-std::vector<std::string> readDescriptions(const std::string& file) {
-    std::string bytes;
-    platform::readFile(file, bytes);
-    std::vector<std::string> out;
-    out.reserve(50000);
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t eol = bytes.find('\n', pos);
-        if (eol == std::string::npos) eol = bytes.size();
-        // "name","description","emulator": the description is the second quoted field.
-        std::size_t a = bytes.find("\",\"", pos);
-        std::size_t b = bytes.rfind("\",\"", eol);
-        if (a != std::string::npos && b != std::string::npos && a < b) out.emplace_back(bytes, a + 3, b - a - 3);
-        pos = eol + 1;
-    }
-    return out;
+void BM_Floor_GameListSorted(benchmark::State& state) {
+    Data& d = data();
+    for (auto _ : state) benchmark::DoNotOptimize(floors::gameListSorted(d.gameListFile, "MAME"));
+    floors::floor(state, "read the game list, split into records, sort one emulator's descriptions");
 }
 
-void BM_Floor_ReadGameListAndSort(benchmark::State& state) {
+void BM_Floor_AllSorted(benchmark::State& state) {
     Data& d = data();
-    for (auto _ : state) {
-        auto v = readDescriptions(d.gameListFile);
-        arcade::sortEntries(v);
-        benchmark::DoNotOptimize(v.data());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(floors::gameListSorted(d.gameListFile, ""));
+    floors::floor(state, "read the game list, split into records, sort every description");
 }
 
-// The floor of the category step: the game list read once and split into records.
-void BM_Floor_ReadGameListFields(benchmark::State& state) {
+void BM_Floor_CategorySorted(benchmark::State& state) {
     Data& d = data();
-    for (auto _ : state) {
-        auto v = readDescriptions(d.gameListFile);
-        benchmark::DoNotOptimize(v.data());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(floors::categorySorted(d.categoryFile, d.gameListFile));
+    floors::floor(state, "read the category and the game list, keep its sets' records, sort");
 }
 
-void BM_Floor_ReadGameList(benchmark::State& state) {
+void BM_Floor_SplitGameList(benchmark::State& state) {
     Data& d = data();
-    for (auto _ : state) {
-        std::string bytes;
-        platform::readFile(d.gameListFile, bytes);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(d.gameListFile));
+    for (auto _ : state) benchmark::DoNotOptimize(floors::splitRecords(d.gameListFile));
+    floors::floor(state, "read the game list and split it into records");
+}
+
+void BM_Floor_ReadHistory(benchmark::State& state) {
+    Data& d = data();
+    for (auto _ : state) benchmark::DoNotOptimize(floors::readWhole(d.historyFile));
+    floors::floor(state, "one plain read of the history file");
 }
 
 void BM_EmulatorChosen(benchmark::State& state) {
     Data& d = data();
     arcade::ArcadeTab tab(*d.paths);
-    for (auto _ : state) {
-        auto fx = tab.emulatorChosen("MAME", false);
-        benchmark::DoNotOptimize(fx.listChanged);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(tab.emulatorChosen("MAME", false).listChanged);
     state.counters["entries"] = static_cast<double>(tab.state().entries.size());
+    floors::step(state, "BM_Floor_GameListSorted", "emulator chosen: its games read, filtered, sorted");
 }
 
 void BM_AllEmus(benchmark::State& state) {
     Data& d = data();
     arcade::ArcadeTab tab(*d.paths);
-    tab.allEmusClicked(true, false);
-    for (auto _ : state) {
-        auto fx = tab.allEmusClicked(true, false);
-        benchmark::DoNotOptimize(fx.listChanged);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(tab.allEmusClicked(true, false).listChanged);
+    state.counters["entries"] = static_cast<double>(tab.state().entries.size());
+    floors::step(state, "BM_Floor_AllSorted", "All Emus: every record as a combined entry, sorted");
 }
 
-void BM_CategoryOnePass(benchmark::State& state) {
-    Data& d = data();
-    core::Catalog catalog(*d.paths);
-    std::size_t n = 0;
-    for (auto _ : state) {
-        auto r = arcade::categoryEntries(catalog, "Big");
-        n = r.entries.size();
-        benchmark::DoNotOptimize(r.entries.data());
-    }
-    state.counters["entries"] = static_cast<double>(n);
-}
-
-// The whole category step of the tab (All Emus already ticked), sorting included.
+// The whole category step of the tab with "All Emus" already ticked.
 void BM_CategoryStep(benchmark::State& state) {
     Data& d = data();
     arcade::ArcadeTab tab(*d.paths);
     tab.allEmusClicked(true, false);
-    std::size_t last = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(tab.categoryChosen("Big", false).listChanged);
+    state.counters["entries"] = static_cast<double>(tab.state().entries.size());
+    floors::step(state, "BM_Floor_CategorySorted", "category chosen in the All Emus view");
+}
+
+// From an emulator's view: the step ticks "All Emus" on its way.
+void BM_CategoryFromEmulatorView(benchmark::State& state) {
+    Data& d = data();
+    arcade::ArcadeTab tab(*d.paths);
     for (auto _ : state) {
-        auto fx = tab.categoryChosen("Big", false, [&](std::size_t c) { last = c; });
-        benchmark::DoNotOptimize(fx.listChanged);
+        state.PauseTiming();
+        tab.allEmusClicked(false, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tab.categoryChosen("Big", false).listChanged);
     }
-    state.counters["entries"] = static_cast<double>(last);
+    floors::step(state, "BM_Floor_CategorySorted", "category chosen in an emulator's view");
 }
 
 // The nested loop on a slice of the category; per set it reads the whole game list, so its
@@ -155,23 +129,18 @@ void BM_CategoryStep(benchmark::State& state) {
 void BM_CategoryNestedSlice(benchmark::State& state) {
     Data& d = data();
     core::Catalog catalog(*d.paths);
-    for (auto _ : state) {
-        auto r = arcade::categoryEntriesNested(catalog, "Slice");
-        benchmark::DoNotOptimize(r.entries.data());
-    }
-    state.counters["sets"] = static_cast<double>(kNestedSlice);
+    for (auto _ : state) benchmark::DoNotOptimize(arcade::categoryEntriesNested(catalog, "Slice").entries.size());
     state.counters["per_set"] = benchmark::Counter(static_cast<double>(state.iterations()) * kNestedSlice,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("the plain nested loop, 60 sets of the category");
 }
 
-void BM_Floor_ReadHistory(benchmark::State& state) {
+void BM_GameSelected(benchmark::State& state) {
     Data& d = data();
-    for (auto _ : state) {
-        std::string bytes;
-        platform::readFile(d.historyFile, bytes);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::filesystem::file_size(d.historyFile));
+    arcade::ArcadeTab tab(*d.paths);
+    tab.emulatorChosen("MAME", false);
+    for (auto _ : state) benchmark::DoNotOptimize(tab.gameSelected(d.pickEntry, false, "").romSet);
+    floors::step(state, "BM_Floor_SplitGameList", "a game picked: its rom set, emulator and parent");
 }
 
 void BM_HistoryPlainRead(benchmark::State& state) {
@@ -179,9 +148,9 @@ void BM_HistoryPlainRead(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::string& s = d.selections[i++ % d.selections.size()];
-        auto rows = arcade::historyRows(d.historyFile, s, " ");
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(arcade::historyRows(d.historyFile, s, " ").data());
     }
+    floors::step(state, "BM_Floor_ReadHistory", "history rows by the plain item-by-item read");
 }
 
 void BM_HistoryIndexCold(benchmark::State& state) {
@@ -190,9 +159,9 @@ void BM_HistoryIndexCold(benchmark::State& state) {
     for (auto _ : state) {
         arcade::HistoryIndex index;
         const std::string& s = d.selections[i++ % d.selections.size()];
-        auto rows = index.rows(d.historyFile, s, " ");
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(index.rows(d.historyFile, s, " ").data());
     }
+    floors::step(state, "BM_Floor_ReadHistory", "history of the first selection (index built)");
 }
 
 void BM_HistoryIndexWarm(benchmark::State& state) {
@@ -204,9 +173,9 @@ void BM_HistoryIndexWarm(benchmark::State& state) {
         const std::string& s = d.selections[i % d.selections.size()];
         const std::string& p = d.selections[(i * 7 + 3) % d.selections.size()];
         ++i;
-        auto rows = index.rows(d.historyFile, s, p);
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(index.rows(d.historyFile, s, p).data());
     }
+    floors::step(state, "BM_Floor_ReadHistory", "history of a later selection (warm index)");
 }
 
 // Selection to what the History window shows: facts (sixteen profile reads, no fact files
@@ -219,25 +188,39 @@ void BM_HistoryViewWarm(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::string& s = d.selections[i++ % d.selections.size()];
-        auto v = arcade::historyView(store, s, " ", &index);
-        benchmark::DoNotOptimize(v.rows.data());
+        benchmark::DoNotOptimize(arcade::historyView(store, s, " ", &index).rows.data());
     }
+    floors::step(state, "BM_Floor_ReadHistory", "History window of a later selection (facts and rows)");
 }
 
 }  // namespace
 
-BENCHMARK(BM_Floor_ReadGameList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_ReadGameListFields)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_ReadGameListAndSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_GameListSorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmulatorChosen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_AllSorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllEmus)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CategoryOnePass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_CategorySorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoryFromEmulatorView)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CategoryNestedSlice)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Floor_SplitGameList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_ReadHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryPlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HistoryIndexCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_HistoryIndexWarm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryViewWarm)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The allocator as the launcher's own start sets it (ui::configureMemory): big buffers
+    // are mapped for each use and given back at once, so each step pays for the memory it
+    // touches at any scale, as it does in the launcher.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    benchdata::takeScale(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,7 @@
-// The drive search for known emulators on a generated tree of 300,000 files in 30,000
-// folders, with a known-emulator list of 50 records (45 plain names, 5 with wildcards),
-// beside its floor: one plain recursive listing of the same tree (readdir, no sort, no
-// matching) measured in the same run. The search's goal is at most 1.5x the floor; walking
+// The drive search for known emulators on a generated tree of 300,000 x scale files in
+// 30,000 x scale folders, with a known-emulator list of 50 records (45 plain names, 5 with
+// wildcards), beside its floor (bench/floors.h): one plain recursive listing of the same tree
+// (readdir, no sort, no matching) measured in the same run. The search's goal is at most 1.5x the floor; walking
 // once per record, as a naive search would, costs about 50 listings.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -16,15 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "core/catalog.h"
+#include "floors.h"
 #include "platform/fs.h"
 #include "platform/walk.h"
 #include "setup/emu_search.h"
 
 namespace {
 
-constexpr int kTop = 30;
-constexpr int kPerTop = 1000;  // 30 x 1000 leaf folders + 30 + the root = 30,031 folders
+int tops() { return 30 * benchdata::scale(); }
+constexpr int kPerTop = 1000;  // 30 x 1000 leaf folders + 30 + the root = 30,031 folders (at 1x)
 constexpr int kFilesPerLeaf = 10;
 
 std::vector<setup::KnownEmulator> knownList() {
@@ -49,7 +51,7 @@ public:
         const char* kinds[] = {"lib%d.so.1", "README.%d", "file%d.h", "doc%d.html", "data%d.bin",
                                "icon%d.png", "lib%d.a", "conf%d", "msg%d.mo", "page%d.gz"};
         int serial = 0;
-        for (int t = 0; t < kTop; ++t) {
+        for (int t = 0; t < tops(); ++t) {
             std::string top = root_ + "/top" + std::to_string(t);
             ::mkdir(top.c_str(), 0755);
             for (int m = 0; m < kPerTop; ++m) {
@@ -86,27 +88,11 @@ const Tree& tree() {
     return t;
 }
 
-// The floor: every entry of every folder read once.
-long plainListing(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return 0;
-    long n = 0;
-    std::vector<std::string> sub;
-    while (dirent* e = ::readdir(d)) {
-        const char* s = e->d_name;
-        if (s[0] == '.' && (s[1] == 0 || (s[1] == '.' && s[2] == 0))) continue;
-        ++n;
-        if (e->d_type == DT_DIR) sub.push_back(dir + "/" + s);
-    }
-    ::closedir(d);
-    for (const auto& s : sub) n += plainListing(s);
-    return n;
-}
-
 void BM_Floor_PlainListing(benchmark::State& state) {
     const Tree& t = tree();
-    for (auto _ : state) benchmark::DoNotOptimize(plainListing(t.root()));
+    for (auto _ : state) benchmark::DoNotOptimize(floors::listTree(t.root()));
     state.counters["files"] = static_cast<double>(t.files());
+    floors::floor(state, "one plain recursive listing of the tree");
 }
 
 void BM_SearchOneWalk(benchmark::State& state) {
@@ -123,6 +109,7 @@ void BM_SearchOneWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
     state.counters["hits"] = static_cast<double>(hits);
+    floors::step(state, "BM_Floor_PlainListing", "drive search: one walk matching 50 known names");
 }
 
 // The same search through the worker thread, with the registry written for every hit.
@@ -135,10 +122,15 @@ void BM_SearchBackground(benchmark::State& state) {
         bg.wait();
         benchmark::DoNotOptimize(bg.collect());
     }
+    floors::step(state, "BM_Floor_PlainListing", "drive search on its worker thread, hits recorded");
 }
 
 // A walk per record of the list: what one walk saves.
 void BM_SearchWalkPerRecord(benchmark::State& state) {
+    if (benchdata::scale() > 1) {
+        state.SkipWithError("measured at 1x only: fifty walks of the big tree");
+        return;
+    }
     const Tree& t = tree();
     const auto known = knownList();
     for (auto _ : state) {
@@ -148,6 +140,7 @@ void BM_SearchWalkPerRecord(benchmark::State& state) {
             benchmark::DoNotOptimize(setup::walkForEmulators(t.root(), one, cb));
         }
     }
+    state.SetLabel("a naive search: one walk per known name");
 }
 
 }  // namespace
@@ -183,6 +176,7 @@ int main(int argc, char** argv) {
         std::printf("hits %zu, folders %zu, entries %zu, %.2f s\n", r.hits, r.folders, r.entries, secs);
         return 0;
     }
+    benchdata::takeScale(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

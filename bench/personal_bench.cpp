@@ -126,7 +126,8 @@ struct Data {
         check(personal->remember(m));
         arcade::ArcadeTab tab(*paths);
         tab.emulatorChosen(kEmu, false);
-        listRows = tab.state().romSets;
+        const auto& shown = tab.state().romSets;
+        listRows.assign(shown.begin(), shown.end());
     }
     ~Data() {
         personal.reset();

@@ -1,24 +1,24 @@
-// The rom folder scan and the game list update on real-scale data, each beside its floor
+// The rom folder scan and the game list update on real-scale data (scale 1: the real lists;
+// scale 10: 452,940 sets and ten times the zips), each beside its floor (bench/floors.h)
 // measured in the same run:
-//  - scan of the real 45,294-set game list against a rom folder of 10,000 zips named after
-//    real sets plus sub-folders, and a second folder of 2,000 zips; with and without "Merged
-//    Sets" over the real 26,051-record clone list. Floors: each rom folder listed once and the
-//    game list read once into records (with the clone list read too, for the merged floor);
-//    and the same with the scan's output written once as lists are written (flushed, renamed);
-//  - game list update for Mame from the emulator's captured full list (45,294 sets) into the
-//    shipped game list of 47,096 records. Floor: the old list read once into records, the
-//    emulator's list read once, and a list of the new one's size written once (replacing).
+//  - scan of the game list against a rom folder of 10,000 x scale zips named after sets plus
+//    sub-folders, and a second folder of 2,000 x scale zips; with and without "Merged Sets"
+//    over the clone list (26,051 x scale records). Floors: each rom folder listed once and
+//    the game list read once into records (with the clone list read too, for the merged
+//    floor); and the same with the scan's output written once as lists are written
+//    (flushed, renamed);
+//  - game list update for Mame from the emulator's full list (45,294 x scale sets) into the
+//    shipped game list of every emulator (47,096 records; at scale 10, its Mame share ten
+//    times). Floor: the old list read once into records, the emulator's list read once, and
+//    a list of the new one's size written once (replacing).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <malloc.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "bench_data.h"
 #include "core/catalog.h"
-#include "gen_arcade_data.h"
+#include "floors.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "setup/game_list_update.h"
@@ -26,15 +26,22 @@
 
 namespace {
 
-constexpr std::size_t kZips = 10000;
-constexpr std::size_t kSecondZips = 2000;
-constexpr std::size_t kSubFolders = 300;
+std::size_t zips() { return 10000 * static_cast<std::size_t>(benchdata::scale()); }
+std::size_t secondZips() { return 2000 * static_cast<std::size_t>(benchdata::scale()); }
+std::size_t subFolders() { return 300 * static_cast<std::size_t>(benchdata::scale()); }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// The shipped game list with the Mame share of the scale: the other emulators' records as
+// shipped, every Mame record also for each copy of its set.
+std::string scaledShippedList() {
+    std::string out;
+    core::Catalog::forEachNative(std::string(QUIRN_SOURCE_DIR) + "/data/cfg/multiarc/multigames.txt", 3,
+                                 [&](const core::Record& r) {
+                                     out += core::formatRecord(r);
+                                     if (r[2] != "Mame") return;
+                                     for (int k = 1; k < benchdata::scale(); ++k)
+                                         out += core::formatRecord({benchdata::copyName(r[0], k), r[1], r[2]});
+                                 });
+    return out;
 }
 
 struct Data {
@@ -44,34 +51,28 @@ struct Data {
     std::vector<std::string> folders;
 
     Data() {
-        auto sets = benchdata::listFull();
+        const auto& sets = benchdata::sets();
         gameListFile = dir.write("cfg/multiarc/multigames.txt", benchdata::gameList(sets, "Mame"));
         std::string clones;
-        {
-            std::istringstream in(slurp(benchdata::dataFile("arcade-listclones-0.251.lst")));
-            std::string clone, parent;
-            std::getline(in, clone);
-            while (in >> clone >> parent) clones += core::formatRecord({clone, parent});
-        }
+        for (const auto& [clone, parent] : benchdata::clones()) clones += core::formatRecord({clone, parent});
         cloneListFile = dir.write("cfg/multiarc/clones.txt", clones);
-        // One folder of 10,000 zips spread over the whole list, sub-folders (most holding a
-        // file, some empty) and unrelated files; a second folder of 2,000 zips.
-        const std::size_t step = sets.size() / kZips;
-        for (std::size_t i = 0, n = 0; n < kZips; i += step, ++n) dir.write("roms/one/" + sets[i].first + ".zip", "z");
-        for (std::size_t i = 1, n = 0; n < kSubFolders; i += sets.size() / kSubFolders, ++n) {
+        // One folder of zips spread over the whole list, sub-folders (most holding a file,
+        // some empty) and unrelated files; a second folder of zips.
+        const std::size_t step = sets.size() / zips();
+        for (std::size_t i = 0, n = 0; n < zips(); i += step, ++n) dir.write("roms/one/" + sets[i].first + ".zip", "z");
+        for (std::size_t i = 1, n = 0; n < subFolders(); i += sets.size() / subFolders(), ++n) {
             if (n % 4) dir.write("roms/one/" + sets[i].first + "/rom.bin", "r");
-            else std::filesystem::create_directories(dir.path() + "/roms/one/" + sets[i].first);
+            else dir.mkdir("roms/one/" + sets[i].first);
         }
         for (int i = 0; i < 50; ++i) dir.write("roms/one/readme" + std::to_string(i) + ".txt", "t");
-        for (std::size_t i = 2, n = 0; n < kSecondZips; i += sets.size() / kSecondZips, ++n)
+        for (std::size_t i = 2, n = 0; n < secondZips(); i += sets.size() / secondZips(), ++n)
             dir.write("roms/two/" + sets[i].first + ".zip", "z");
         dir.write("cfg/multiarc/romdirs.txt", core::formatRecord({"roms\\one"}) + core::formatRecord({"roms\\two"}));
         folders = {dir.path() + "/roms/one", dir.path() + "/roms/two"};
 
         // The update: its own install folder with the shipped game list of every emulator.
-        listFull = benchdata::dataFile("arcade-listfull-0.251.lst");
-        updateDir = dir.write("update/cfg/multiarc/multigames.txt",
-                              slurp(std::string(QUIRN_SOURCE_DIR) + "/data/cfg/multiarc/multigames.txt"));
+        listFull = dir.write("listfull.lst", benchdata::listFullText(sets));
+        updateDir = dir.write("update/cfg/multiarc/multigames.txt", scaledShippedList());
         paths = std::make_unique<platform::PathMap>(dir.path());
     }
 };
@@ -81,33 +82,18 @@ Data& data() {
     return d;
 }
 
-std::size_t listFolder(const std::string& folder) {
-    std::size_t n = 0;
-    DIR* d = ::opendir(folder.c_str());
-    while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
-    ::closedir(d);
-    return n;
-}
-
-std::size_t readRecords(const std::string& file, std::size_t fields) {
-    std::size_t n = 0;
-    core::Catalog::forEachNative(file, fields, [&](const core::Record& r) { n += r.size(); });
-    return n;
-}
+std::size_t readRecords(const std::string& file) { return floors::splitRecords(file); }
 
 void BM_Floor_ScanListFoldersReadGameList(benchmark::State& state) {
     Data& d = data();
     for (auto _ : state) {
-        std::size_t n = readRecords(d.gameListFile, 3);
-        for (const auto& f : d.folders) n += listFolder(f);
+        std::size_t n = readRecords(d.gameListFile);
+        for (const auto& f : d.folders) n += floors::listFolder(f);
         benchmark::DoNotOptimize(n);
     }
+    floors::floor(state, "list each rom folder once, read the game list into records");
 }
 
-// The same, and the scan's output (the available-games list it writes) written once, replacing
-// the old one as every list is replaced: written beside it, flushed to disk, renamed over it.
-// The flush waits for the file system's journal, which on a shared disk varies with what
-// other programs write.
 void floorWithWrite(benchmark::State& state, bool merged) {
     Data& d = data();
     std::string out;
@@ -117,12 +103,14 @@ void floorWithWrite(benchmark::State& state, bool merged) {
     }
     const std::string target = d.dir.path() + "/cfg/multiarc/floor.txt";
     for (auto _ : state) {
-        std::size_t n = readRecords(d.gameListFile, 3);
-        if (merged) n += readRecords(d.cloneListFile, 2);
-        for (const auto& f : d.folders) n += listFolder(f);
+        std::size_t n = readRecords(d.gameListFile);
+        if (merged) n += readRecords(d.cloneListFile);
+        for (const auto& f : d.folders) n += floors::listFolder(f);
         bool ok = platform::atomicWrite(target, out).ok();
         benchmark::DoNotOptimize(n + ok);
     }
+    floors::floor(state, merged ? "the merged floor, and the scan's output written once (flushed, renamed)"
+                                : "the scan floor, and the scan's output written once (flushed, renamed)");
 }
 void BM_Floor_ScanAndWriteOutput(benchmark::State& state) { floorWithWrite(state, false); }
 void BM_Floor_ScanMergedAndWriteOutput(benchmark::State& state) { floorWithWrite(state, true); }
@@ -130,10 +118,11 @@ void BM_Floor_ScanMergedAndWriteOutput(benchmark::State& state) { floorWithWrite
 void BM_Floor_ScanMergedAlsoReadCloneList(benchmark::State& state) {
     Data& d = data();
     for (auto _ : state) {
-        std::size_t n = readRecords(d.gameListFile, 3) + readRecords(d.cloneListFile, 2);
-        for (const auto& f : d.folders) n += listFolder(f);
+        std::size_t n = readRecords(d.gameListFile) + readRecords(d.cloneListFile);
+        for (const auto& f : d.folders) n += floors::listFolder(f);
         benchmark::DoNotOptimize(n);
     }
+    floors::floor(state, "list each rom folder once, read the game list and the clone list into records");
 }
 
 void scanBench(benchmark::State& state, bool merged) {
@@ -146,6 +135,8 @@ void scanBench(benchmark::State& state, bool merged) {
     }
     state.counters["found"] = static_cast<double>(r.found);
     state.counters["records"] = static_cast<double>(r.records);
+    if (merged) floors::step(state, "BM_Floor_ScanMergedAlsoReadCloneList", "rom scan with Merged Sets");
+    else floors::step(state, "BM_Floor_ScanListFoldersReadGameList", "rom scan: every set in every folder");
 }
 void BM_Scan(benchmark::State& state) { scanBench(state, false); }
 void BM_ScanMerged(benchmark::State& state) { scanBench(state, true); }
@@ -161,13 +152,12 @@ void BM_Floor_UpdateReadBothWriteOnce(benchmark::State& state) {
         platform::readFile(file, out);
     }
     for (auto _ : state) {
-        std::size_t n = readRecords(file, 3);
-        std::string list;
-        platform::readFile(d.listFull, list);
+        std::size_t n = readRecords(file) + floors::readWhole(d.listFull);
         bool ok = platform::atomicWrite(d.dir.path() + "/update/cfg/multiarc/floor.txt", out).ok();
-        benchmark::DoNotOptimize(n + list.size() + ok);
+        benchmark::DoNotOptimize(n + ok);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+    floors::floor(state, "read the old list into records and the emulator's list, write the new list once");
 }
 
 void BM_UpdateRebuild(benchmark::State& state) {
@@ -180,6 +170,7 @@ void BM_UpdateRebuild(benchmark::State& state) {
     }
     state.counters["games"] = static_cast<double>(r.games);
     state.counters["records"] = static_cast<double>(r.kept + r.added);
+    floors::step(state, "BM_Floor_UpdateReadBothWriteOnce", "game list update from the emulator's list");
 }
 
 }  // namespace
@@ -200,6 +191,7 @@ BENCHMARK(BM_UpdateRebuild)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    benchdata::takeScale(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,18 +1,14 @@
-// The emulator's full game list and the rebuild of one emulator's share of the game list.
-// Input: one byte choosing the emulator, then the old game list and the emulator's list,
-// separated by a NUL byte.
+// The emulator's full game list and the rebuild of one emulator's share of the game list, in
+// memory. Input: one byte choosing the emulator, then the old game list and the emulator's
+// list, separated by a NUL byte.
 // - A line gives either nothing or a set name (one word, no blanks, no line break) and a
 //   non-empty description; written back the way the emulator prints it, it reads the same.
 // - The rebuilt list holds the other emulators' records in their old order, then one record
 //   per game of the emulator's list for the emulator and each sibling name.
-// - A rebuild that fails leaves the old list byte-identical.
-#include <filesystem>
 #include <string_view>
 
 #include "core/catalog.h"
 #include "fuzz_util.h"
-#include "platform/fs.h"
-#include "platform/paths.h"
 #include "setup/game_list_update.h"
 #include "setup/list_parse.h"
 
@@ -67,31 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         games.push_back(*e);
     }
 
-    const std::string& dir = fuzz::scratchDir();
-    const std::string install = platform::joinPath(dir, "install");
-    const std::string listFile = platform::joinPath(install, "cfg/multiarc/multigames.txt");
-    const std::string emuFile = platform::joinPath(dir, "GameList.lst");
-    std::filesystem::create_directories(platform::joinPath(install, "cfg/multiarc"));
-    fuzz::check(platform::atomicWrite(listFile, oldList).ok(), "writing the old list failed");
-    fuzz::check(platform::atomicWrite(emuFile, emuList).ok(), "writing the emulator's list failed");
-    auto before = core::Catalog::readNative(listFile, 3);
-
-    const auto r = setup::rebuildGameList(platform::PathMap(install), emulator, emuFile);
-    if (!r.ok) {
-        std::string bytes;
-        fuzz::check(platform::readFile(listFile, bytes) && bytes == oldList, "a failed rebuild changed the old list");
-        return 0;
-    }
-    fuzz::check(before.has_value(), "a rebuild succeeded on an unreadable list");
+    setup::RebuildResult counts;
+    const std::string rebuilt = setup::rebuiltGameList(oldList, emulator, emuList, counts);
+    // What the rebuilt list must read back as: the other emulators' records in their old
+    // order, then each game for the emulator and each sibling name.
     const setup::SiblingNames sib = setup::siblingNames(emulator);
-    std::vector<core::Record> expected;
-    for (const auto& rec : *before)
-        if (rec[2] != emulator && rec[2] != sib.first && rec[2] != sib.second) expected.push_back(asWritten(rec));
+    fuzz::Records expected(3);
+    core::Record written(3);
+    core::parseRecordViews(oldList, 3, [&](const core::RecordView& rec) {
+        if (rec[2] == emulator || rec[2] == sib.first || rec[2] == sib.second) return;
+        for (std::size_t i = 0; i < 3; ++i) written[i].assign(rec[i]);
+        expected.add(asWritten(written));
+    });
     for (const auto& g : games)
-        for (const std::string& emu : {emulator, sib.first, sib.second})
-            if (!emu.empty()) expected.push_back(asWritten({g.name, g.description, emu}));
-    auto after = core::Catalog::readNative(listFile, 3);
-    fuzz::check(after.has_value(), "the rebuilt list cannot be read");
-    fuzz::check(*after == expected, "the rebuilt list is not the old list's others plus the new games");
+        for (const std::string* emu : {&emulator, &sib.first, &sib.second})
+            if (!emu->empty()) expected.add(asWritten({g.name, g.description, *emu}));
+    std::size_t at = 0;
+    core::parseRecordViews(rebuilt, 3, [&](const core::RecordView& rec) {
+        fuzz::check(at < expected.size() && expected.same(at, rec),
+                    "the rebuilt list is not the old list's others plus the new games");
+        ++at;
+    });
+    fuzz::check(at == expected.size(), "the rebuilt list has fewer records");
+    fuzz::check(counts.games == games.size() && counts.kept + counts.added == expected.size(),
+                "the counts do not match the rebuilt list");
     return 0;
 }

@@ -1,13 +1,11 @@
-// History file: the rows the index gives equal the rows of a whole read, for the names the
-// file holds and for names it does not, in any order of questions.
-#include <fstream>
+// History text, in memory: the rows the index gives equal the rows of a whole read, for the
+// names the text holds and for names it does not, in any order of questions.
 #include <string>
 #include <vector>
 
 #include "arcade/history.h"
 #include "core/catalog.h"
 #include "fuzz_util.h"
-#include "platform/fs.h"
 
 namespace {
 std::string join(const std::vector<std::string>& rows) {
@@ -18,12 +16,7 @@ std::string join(const std::vector<std::string>& rows) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::string file = platform::joinPath(fuzz::scratchDir(), "history.dat");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> names;
     core::forEachItem(bytes, [&](std::string_view item) {
         if (names.size() < 4 && item.substr(0, 6) == "$icon=") names.emplace_back(item.substr(6));
@@ -38,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string& a = names[i];
         const std::string& b = names[(i + 1) % names.size()];
-        const auto whole = arcade::historyRows(file, a, b);
-        const auto indexed = index.rows(file, a, b);
+        const auto whole = arcade::historyRowsOf(bytes, a, b);
+        const auto indexed = index.rowsOf(bytes, a, b);
         fuzz::check(whole == indexed, "the index and the whole read differ",
                     "game [" + a + "] parent [" + b + "]\nwhole " + join(whole) + "\nindex " + join(indexed));
     }

@@ -1,19 +1,22 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one for a given time,
-# one after the other, at the lowest priority. Seeds come from the shipped data and the real
-# lists; what a run learns stays in build-fuzz/corpus/<target>/ for the next run.
+# one after the other, at the lowest priority. Every target parses its input from memory.
+# Seeds are the files of fuzz/corpus/<target>/ (kept in the repository); what a run learns
+# stays in build-fuzz/corpus/<target>/ for the next run. Each target's line tells its runs,
+# its runs per second and its peak memory.
 #
 #   scripts/fuzz.sh [seconds-per-target] [target ...]     (default: 30 s, every target)
 #   scripts/fuzz.sh 3600 history                          (one target for an hour)
 #
-# Targets: settings catalog rtf history cmdline gamelist personal_import. A finding stops the run; the input is kept
-# as build-fuzz/crash-<target>-*, and can be replayed with build-fuzz/fuzz/fuzz_<target> FILE.
+# Targets: every fuzz/<target>_fuzz.cpp. A finding stops the run; the input is kept as
+# build-fuzz/crash-<target>-*, and can be replayed with build-fuzz/fuzz/fuzz_<target> FILE.
 set -e
 cd "$(dirname "$0")/.."
 top=$(pwd)
 secs=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-settings catalog rtf history cmdline gamelist personal_import}
+all=$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done)
+targets=${*:-$all}
 out=${QUIRN_FUZZ_DIR:-$top/build-fuzz}
 jobs=${QUIRN_JOBS:-$(nproc)}
 
@@ -24,53 +27,42 @@ build=""
 for t in $targets; do build="$build fuzz_$t"; done
 nice -n 19 cmake --build "$out" -j"$jobs" --target $build
 
-# Seeds, made afresh each time from the project's own files.
-seeds=$out/seeds
-rm -rf "$seeds"
-mkdir -p "$seeds/settings" "$seeds/catalog" "$seeds/rtf" "$seeds/history" "$seeds/cmdline" "$seeds/gamelist" \
-  "$seeds/personal_import"
-n=0
-for f in data/cfg/*.ini; do
-  n=$((n + 1))
-  { printf 'QUIRN\0Skin\0None\0'; cat "$f"; } > "$seeds/settings/ini$n"
-  { printf 'Emu_Dirs\0 Mame \0 C:\\emus\\mame\\ \0'; cat "$f"; } > "$seeds/settings/new$n"
-done
-printf 'QUIRN\0History\0yes\0[QUIRN]\r\nSkin=None\r' > "$seeds/settings/lonecr"
-find data/cfg -name '*.txt' | sort | {
-  n=0
-  while IFS= read -r f; do
-    n=$((n + 1))
-    { printf "\\$((n % 5 + 1))"; head -c 8000 "$f"; } > "$seeds/catalog/list$n"
-  done
-}
-for f in tests/data/*.lst; do
-  { printf '\002'; head -n 150 "$f"; } > "$seeds/catalog/$(basename "$f")"
-done
-cp fuzz/seeds/rtf/* "$seeds/rtf/"
-cp data/history.dat "$seeds/history/"
-cp fuzz/seeds/cmdline/* "$seeds/cmdline/"
-cp fuzz/seeds/personal_import/* "$seeds/personal_import/"
-# The game list with a few records of other emulators, then the emulator's own list output.
-for e in 0 1 2; do
-  { printf "\\00$e"; grep -m 40 -v ',"Mame"' data/cfg/multiarc/multigames.txt; head -n 60 data/cfg/multiarc/multigames.txt
-    printf '\000'; head -n 120 tests/data/arcade-listfull-0.251.lst; } > "$seeds/gamelist/list$e"
-done
+# A freed block waits in the address sanitizer's quarantine before it is handed out again, so
+# a use after free is caught. 32 MB is far more than one input frees; the default 256 MB has
+# every run touch fresh pages, which on a virtual machine costs more than the run itself.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
+
+# "0m5.340s 0m1.280s" (user, system) -> seconds.
+seconds() { echo "$1 $2" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'; }
 
 status=0
 for t in $targets; do
   case $t in
-    catalog) max=16384 ;;
+    catalog | gamelist) max=4096 ;;
     cmdline) max=1024 ;;
-    gamelist) max=16384 ;;
+    listxml) max=16384 ;;
     *) max=8192 ;;
   esac
   mkdir -p "$out/corpus/$t"
+  seeds=""
+  [ -d "fuzz/corpus/$t" ] && seeds="fuzz/corpus/$t"
   log=$out/fuzz-$t.log
   echo "== fuzz_$t for $secs s"
-  if nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
+  # The machine may be shared: the rate per second of the fuzzer's own CPU time says what it
+  # reaches, the rate per second of the clock what this run got.
+  if ( nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/crash-$t-" \
-      "$out/corpus/$t" "$seeds/$t" >"$log" 2>&1; then
-    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$log" | sed "s/^/fuzz_$t /"
+      "$out/corpus/$t" $seeds >"$log" 2>&1; rc=$?; times >"$log.cpu"; exit $rc ); then
+    cpu=$(seconds $(tail -n 1 "$log.cpu"))
+    awk -v t="fuzz_$t" -v secs="$secs" -v cpu="$cpu" -v load="$(cut -d' ' -f1 /proc/loadavg)" '
+      /stat::number_of_executed_units/ { runs = $2 }
+      /stat::peak_rss_mb/ { rss = $2 }
+      END {
+        rate = cpu > 0 ? runs / cpu : 0
+        printf "%s: %d runs in %d s: %d runs per second of the clock, %d per second of its CPU time" \
+               " (%.1f s; load average %s), peak %d MB%s\n", t, runs, secs, runs / secs, rate, cpu, load, rss,
+               rate < 1000 ? " (below 1,000 runs per second)" : ""
+      }' "$log"
   else
     status=1
     tail -n 40 "$log"

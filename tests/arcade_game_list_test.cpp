@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <map>
 #include <sstream>
 #include <string>
@@ -51,6 +53,90 @@ TEST(ArcadeEntryOrder, SortIsStableForEntriesEqualButForCase) {
     std::vector<std::string> v = {"b", "A", "Pac", "a", "B", "pac", "PAC"};
     arcade::sortEntries(v);
     EXPECT_EQ(v, (std::vector<std::string>{"A", "a", "b", "B", "Pac", "pac", "PAC"}));
+}
+
+// The radix order must be exactly the stable entryLess order: checked against std::stable_sort
+// on texts chosen to trip a prefix key (ties in the first eight bytes, texts shorter than
+// eight bytes, NUL and high bytes, case differences past the eighth byte).
+std::vector<std::uint32_t> referenceOrder(const std::vector<std::string>& texts) {
+    std::vector<std::uint32_t> order(texts.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return arcade::entryLess(texts[a], texts[b]); });
+    return order;
+}
+
+TEST(ArcadeEntryOrder, RadixOrderIsTheStableCaseBlindOrder) {
+    using namespace std::string_literals;
+    const std::vector<std::vector<std::string>> tables = {
+        {},
+        {"only"},
+        {"Street Fighter II: The World Warrior", "street fighter ii: the world warrior", "Street Fighter II'",
+         "STREET FIGHTER", "Street Fighter II: Champion Edition", "Street Fighter II: the World Warrior"},
+        {"ab", "ab\0"s, "ab\0c"s, "AB", "a", "", "ab\0\0\0\0\0\0"s, "ab\0\0\0\0\0\0x"s, "Ab", ""},
+        {"z", "\xe9", "[x", "ax", "Ax", "\xff\xff\xff\xff\xff\xff\xff\xff\xff", "\x01", "_", "`", "@"},
+        {"12345678", "12345678", "12345678a", "12345678A", "1234567", "123456789", "12345678\0"s, "12345678B"},
+        {"Pac-Man (Mame)", "Pac-Man (FBA)", "pac-man (Mame)", "Pac-Man (Midway) (Raine)", "Pac-Land (Mame)"},
+    };
+    for (const auto& texts : tables) {
+        const arcade::TextColumn col(texts);
+        EXPECT_EQ(arcade::entryOrder(col), referenceOrder(texts)) << ::testing::PrintToString(texts);
+        // Repeated, the table takes the radix path and its ties run deep.
+        std::vector<std::string> many;
+        for (int i = 0; i < 40; ++i) many.insert(many.end(), texts.begin(), texts.end());
+        EXPECT_EQ(arcade::entryOrder(arcade::TextColumn(many)), referenceOrder(many)) << ::testing::PrintToString(texts);
+    }
+    // Long shared beginnings, past the depth where the radix passes give way to comparisons.
+    std::vector<std::string> deep;
+    const std::string stem(70, 'q');
+    for (int i = 0; i < 300; ++i)
+        deep.push_back((i % 3 ? stem : std::string(70, 'Q')) + std::string(i % 7, 'x') + static_cast<char>('a' + i % 26));
+    EXPECT_EQ(arcade::entryOrder(arcade::TextColumn(deep)), referenceOrder(deep));
+    // Many ties: texts of a few bytes from a small alphabet, letters in both cases.
+    std::mt19937 rng(42);
+    const std::string alphabet = "aAbB\0\xff[ "s;
+    std::vector<std::string> random;
+    for (int i = 0; i < 20000; ++i) {
+        std::string t;
+        for (int n = rng() % 13; n > 0; --n) t += alphabet[rng() % alphabet.size()];
+        random.push_back(t);
+    }
+    EXPECT_EQ(arcade::entryOrder(arcade::TextColumn(random)), referenceOrder(random));
+}
+
+TEST(ArcadeEntryOrder, SortingColumnsKeepsEachRomSetWithItsEntry) {
+    arcade::TextColumn entries(std::vector<std::string>{"b", "A", "Pac", "a", "pac"});
+    arcade::TextColumn sets(std::vector<std::string>{"s-b", "s-A", "s-Pac", "s-a", "s-pac"});
+    arcade::sortEntries(entries, sets);
+    EXPECT_EQ(entries, (std::vector<std::string>{"A", "a", "b", "Pac", "pac"}));
+    EXPECT_EQ(sets, (std::vector<std::string>{"s-A", "s-a", "s-b", "s-Pac", "s-pac"}));
+    arcade::TextColumn none;
+    arcade::sortEntries(entries = arcade::TextColumn(std::vector<std::string>{"b", "a"}), none);
+    EXPECT_EQ(entries, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(ArcadeTextColumn, KeepsEveryTextByteForByte) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {"", "Pac-Man", "with\0nul"s, "\xff\xfe", "", "a, \"quoted\""};
+    arcade::TextColumn c;
+    for (const auto& t : texts) c.push_back(t);
+    ASSERT_EQ(c.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(c[i], texts[i]) << i;
+    EXPECT_EQ(c, texts);
+    EXPECT_EQ(c.toStrings(), texts);
+    EXPECT_EQ(c, arcade::TextColumn(texts));
+    EXPECT_FALSE(c == std::vector<std::string>(texts.begin(), texts.end() - 1));
+    EXPECT_EQ(std::vector<std::string>(c.begin(), c.end()), texts);
+    arcade::TextColumn sorted = c;
+    sorted.reorder({5, 4, 3, 2, 1, 0});
+    EXPECT_EQ(sorted, (std::vector<std::string>(texts.rbegin(), texts.rend())));
+    EXPECT_FALSE(sorted == c);
+    sorted.push_joined("Pac-Man", " (", "Mame", ")");  // added after a reorder, it comes last
+    EXPECT_EQ(sorted.back(), "Pac-Man (Mame)");
+    EXPECT_EQ(sorted[0], "a, \"quoted\"");
+    c.clear();
+    EXPECT_TRUE(c.empty());
 }
 
 TEST(ArcadeGameList, EmulatorEntriesTakeTheDescriptionsOfThatEmulatorInFileOrder) {

@@ -183,6 +183,23 @@ TEST(ArcadeHistory, IndexEqualsFullReadOnRandomFiles) {
     }
 }
 
+TEST(ArcadeHistory, TextInMemoryGivesTheRowsOfTheFile) {
+    Install in;
+    std::mt19937 rng(7);
+    std::vector<std::string> names;
+    const std::string text = randomHistory(rng, 200, names);
+    const std::string file = in.dir.write("h.dat", text);
+    names.push_back("absent");
+    arcade::HistoryIndex index;
+    for (const auto& s : names)
+        for (const char* p : {" ", "set3", "absent"}) {
+            const auto rows = arcade::historyRows(file, s, p);
+            ASSERT_EQ(arcade::historyRowsOf(text, s, p), rows) << s << "/" << p;
+            ASSERT_EQ(index.rowsOf(text, s, p), rows) << s << "/" << p;
+        }
+    EXPECT_TRUE(index.ready());
+}
+
 TEST(ArcadeHistory, IndexIsReadAnewWhenTheFileChanges) {
     Install in;
     std::string file = in.dir.write("history.dat", "$icon=a\n$data\nfirst\n$end\n");

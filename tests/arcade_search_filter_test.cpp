@@ -77,6 +77,28 @@ TEST(ArcadeSearchFilter, CombinedEntriesSearchTheDescriptionNotTheEmulator) {
     EXPECT_EQ(arcade::descriptionOf("Pac-Man (Midway) (Mame)", false), "Pac-Man (Midway) (Mame)");
 }
 
+TEST(ArcadeSearchFilter, IndexOverAViewsColumnsIsBuiltAtTheFirstSearch) {
+    // Over the tab's own columns nothing is copied until the user searches; the first search
+    // indexes what the columns hold then, as the arcade page makes an index per list.
+    arcade::TextColumn entries, sets;
+    const SearchIndex ix(entries, sets, false);
+    EXPECT_EQ(ix.size(), 0u);
+    entries = arcade::TextColumn(kEntries);
+    sets = arcade::TextColumn(kSets);
+    EXPECT_EQ(ix.size(), kEntries.size());
+    const SearchIndex plain(kEntries, kSets, false);
+    for (const char* text : {"pac", "puckman", "1)", "caf\xe9", "e racer", "", "zzz"})
+        EXPECT_EQ(ix.match(text), plain.match(text)) << text;
+    // Built once: what the columns hold later is not searched.
+    entries.clear();
+    EXPECT_EQ(ix.match("pac"), (Hits{3, 4, 5}));
+    // Combined entries search their description only, as with plain texts.
+    arcade::TextColumn combined(std::vector<std::string>{"Pac-Man (Midway) (Mame)", "Galaga (Raine)"});
+    arcade::TextColumn names(std::vector<std::string>{"pacman", "galaga"});
+    EXPECT_EQ(SearchIndex(combined, names, true).match("mame"), Hits{});
+    EXPECT_EQ(SearchIndex(combined, names, true).match("midway"), Hits{0});
+}
+
 TEST(ArcadeSearchFilter, EmptyViewsAndMissingRomSetNames) {
     EXPECT_EQ(SearchIndex().match("a"), Hits{});
     EXPECT_EQ(SearchIndex().match(""), Hits{});

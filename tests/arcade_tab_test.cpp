@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ TEST(ArcadeTab, EmptyEmulatorTextOnlyClearsThePictures) {
     Install in;
     arcade::ArcadeTab tab(in.paths);
     tab.emulatorChosen("MAME", false);
-    const Entries before = tab.state().entries;
+    const Entries before = tab.state().entries.toStrings();
     auto fx = tab.emulatorChosen("", false);
     EXPECT_TRUE(fx.clearPictures);
     EXPECT_FALSE(fx.closeOtherEmus);
@@ -186,6 +187,30 @@ TEST(ArcadeTab, CategoryTicksAllEmusAndListsTheCategorysGamesOfEveryEmulator) {
     tab.categoryChosen("Maze", false);
     EXPECT_EQ(tab.state().category, "Maze");
     EXPECT_EQ(tab.state().count, "4");
+}
+
+TEST(ArcadeTab, CategoryTellsOnceWhenTheListOfEveryGameCannotBeRead) {
+    // The category step does not build the list of every game that its own list replaces,
+    // but an unreadable list still gives the message and unticks Available, as that step does.
+    for (const char* how : {"missing", "fifo", "folder"}) {
+        SCOPED_TRACE(how);
+        Install in;
+        in.available("\"sf2\",\"Street Fighter II\",\"Raine\",\"C:\\roms\\\"\n");
+        arcade::ArcadeTab tab(in.paths);
+        tab.emulatorChosen("MAME", false);
+        tab.availableClicked(true, false);
+        ASSERT_TRUE(tab.state().available);
+        const std::string list = in.dir.native("cfg/multiarc/available.txt");
+        std::remove(list.c_str());
+        if (std::string(how) == "fifo") ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0);
+        if (std::string(how) == "folder") in.dir.mkdir("cfg/multiarc/available.txt");
+        auto fx = tab.categoryChosen("Maze", false);
+        EXPECT_EQ(fx.messages, (Entries{"Available.txt Not found Goto Setup"}));
+        EXPECT_FALSE(tab.state().available);
+        EXPECT_TRUE(tab.state().allEmus);
+        EXPECT_EQ(tab.state().entries, (Entries{"Donkey Kong (MAME)", "Pac-Man (FBA)", "Pac-Man (MAME)", "Pac-Man (Raine)"}));
+        EXPECT_EQ(tab.state().count, "4");
+    }
 }
 
 TEST(ArcadeTab, CategoryWithoutListEndsSilentlyWithAnEmptyList) {

@@ -75,6 +75,65 @@ TEST(CoreCatalog, SplitItems) {
     for (const auto& c : cases) EXPECT_EQ(core::splitItems(c.line), c.items) << "line: " << c.line;
 }
 
+TEST(CoreCatalog, RecordViewsHoldEachFieldApart) {
+    // Fields made from doubled quotes are built aside, one buffer a field, so two of them in
+    // one record never share their text; the others are the list's own bytes.
+    const std::string list =
+        "\"a\"\"b\",\"c\"\"d\",plain\r\n"
+        "\"x\"\"\"\r\n"
+        "   \r\n"
+        "\"only one\"\n"
+        "\"e\",\"f\",\"g\",\"extra\"";
+    std::vector<Record> got;
+    std::vector<bool> inList;
+    core::CatalogInfo info;
+    core::parseRecordViews(list, 3, [&](const core::RecordView& v) {
+        ASSERT_EQ(v.size(), 3u);
+        got.push_back({std::string(v[0]), std::string(v[1]), std::string(v[2])});
+        inList.push_back(v[2].empty() || (v[2].data() >= list.data() && v[2].data() < list.data() + list.size()));
+    }, &info);
+    const std::vector<Record> expected = {
+        {"a\"b", "c\"d", "plain"}, {"x\"", "", ""}, {"only one", "", ""}, {"e", "f", "g"}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(inList, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(info.complete);
+}
+
+TEST(CoreCatalog, ListReadInPiecesGivesTheRecordsOfTheWholeRead) {
+    // The view reader goes through a list 64 KB at a time: lines cut by a piece's end, a CR
+    // LF split between two pieces, a line longer than a piece and a last line without its end
+    // give the records a whole read gives.
+    const std::size_t piece = 64 * 1024;
+    std::string list;
+    for (int i = 0; list.size() + 64 < piece; ++i) list += core::formatRecord({"set" + std::to_string(i), "Game, \"" + std::to_string(i) + "\"", "Mame"});
+    list.append(piece - 1 - list.size(), ' ');  // blanks only: the line holds no record ...
+    list += "\r\n";                             // ... and its CR ends the first piece
+    list += core::formatRecord({"long", std::string(150000, 'x'), "Mame"});
+    for (int i = 0; i < 4000; ++i) list += "\"s" + std::to_string(i) + "\",d" + std::to_string(i) + ",\"E\"" + (i % 2 ? "\n" : "\r\n");
+    list += "\"last\",\"no line end\"";
+    TempDir t;
+    const std::string file = t.write("list.txt", list);
+    ASSERT_EQ(list[piece - 1], '\r');
+    const auto whole = Catalog::readNative(file, 3);
+    ASSERT_TRUE(whole.has_value());
+    std::vector<Record> pieces;
+    std::uint64_t sizeSeen = 0;
+    core::CatalogInfo info;
+    const platform::PathMap paths(t.path());
+    ASSERT_TRUE(Catalog(paths).forEachView("list.txt", 3, [&](const core::RecordView& v) {
+        if (pieces.empty()) sizeSeen = info.bytes;
+        pieces.push_back({std::string(v[0]), std::string(v[1]), std::string(v[2])});
+    }, &info));
+    EXPECT_EQ(pieces.size(), whole->size());
+    EXPECT_TRUE(pieces == *whole);
+    EXPECT_EQ(pieces.back(), (Record{"last", "no line end", ""}));
+    EXPECT_EQ(sizeSeen, list.size());
+    EXPECT_FALSE(info.complete);  // the last record is short
+    // A list that cannot be read gives no record and says why.
+    EXPECT_FALSE(Catalog::forEachViewNative(t.native("missing.txt"), 3, [&](const core::RecordView&) { ADD_FAILURE(); }, &info));
+    EXPECT_EQ(info.file.error, platform::FileError::Missing);
+}
+
 TEST(CoreCatalog, ReadsRecordsWithBothLineEnds) {
     TempDir t;
     const std::string body =
@@ -205,30 +264,66 @@ TEST(CoreCatalog, AppendCreatesFileAndEndsTheLastLine) {
         {"ended by LF", "\"D:\\\"\n", "\"D:\\\"\n\"C:\\roms\"\r\n"},
         {"last line unended", "\"D:\\\"", "\"D:\\\"\r\n\"C:\\roms\"\r\n"},
     };
-    for (const auto& c : cases) {
-        TempDir t;
-        if (c.before != "-") t.write("cfg/multiarc/romdirs.txt", c.before);
-        else t.mkdir("cfg/multiarc");
-        EXPECT_TRUE(Catalog::appendNative(t.native("cfg/multiarc/romdirs.txt"), {"C:\\roms"})) << c.what;
-        EXPECT_EQ(t.read("cfg/multiarc/romdirs.txt"), c.after) << c.what;
-        const auto recs = Catalog::readNative(t.native("cfg/multiarc/romdirs.txt"), 1);
-        ASSERT_TRUE(recs.has_value());
-        EXPECT_EQ(recs->back(), Record{"C:\\roms"}) << c.what;
+    // The same for one record added in place and for a batch of one.
+    for (bool batch : {false, true}) {
+        for (const auto& c : cases) {
+            TempDir t;
+            if (c.before != "-") t.write("cfg/multiarc/romdirs.txt", c.before);
+            else t.mkdir("cfg/multiarc");
+            const std::string file = t.native("cfg/multiarc/romdirs.txt");
+            EXPECT_TRUE(batch ? Catalog::appendAllNative(file, {{"C:\\roms"}}) : Catalog::appendNative(file, {"C:\\roms"}))
+                << c.what;
+            EXPECT_EQ(t.read("cfg/multiarc/romdirs.txt"), c.after) << c.what << (batch ? " (batch)" : "");
+            const auto recs = Catalog::readNative(file, 1);
+            ASSERT_TRUE(recs.has_value());
+            EXPECT_EQ(recs->back(), Record{"C:\\roms"}) << c.what;
+        }
     }
 }
 
-TEST(CoreCatalog, AppendRefusals) {
+TEST(CoreCatalog, AppendWritesInPlaceAndBatchesReplaceOnce) {
     TempDir t;
-    const std::string ro = t.write("ro.txt", "\"a\"\r\n");
-    ::chmod(ro.c_str(), 0444);
-    EXPECT_FALSE(Catalog::appendNative(ro, {"b"}));
-    EXPECT_EQ(t.read("ro.txt"), "\"a\"\r\n");
-    EXPECT_FALSE(Catalog::appendNative(t.native("nofolder/x.txt"), {"b"}));
-    EXPECT_FALSE(t.exists("nofolder"));
-    t.mkdir("dir.txt");
-    EXPECT_FALSE(Catalog::appendNative(t.native("dir.txt"), {"b"}));
-    // A write that fails (the device is full) is reported, not taken for success.
-    if (::access("/dev/full", W_OK) == 0) EXPECT_FALSE(Catalog::appendNative("/dev/full", {"b"}));
+    const std::string file = t.write("cfg/multiarc/romdirs.txt", "\"C:\\roms\"\r\n");
+    const std::string second = t.native("cfg/multiarc/same-file.txt");
+    ASSERT_EQ(::link(file.c_str(), second.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    // One record goes to the end of the file itself: the file is not rewritten, so both of
+    // its names see the record.
+    ASSERT_TRUE(Catalog::appendNative(file, {"D:\\more, \"quoted\""}));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(t.read("cfg/multiarc/same-file.txt"), "\"C:\\roms\"\r\n\"D:\\more, \"\"quoted\"\"\"\r\n");
+    // A batch is one replacement: old records, then the new ones in their order.
+    const std::vector<Record> batch = {{"E:\\a"}, {""}, {"F:\\b"}};
+    ASSERT_TRUE(Catalog::appendAllNative(file, batch));
+    EXPECT_EQ(*Catalog::readNative(file, 1),
+              (std::vector<Record>{{"C:\\roms"}, {"D:\\more, \"quoted\""}, {"E:\\a"}, {""}, {"F:\\b"}}));
+    ASSERT_TRUE(Catalog::appendAllNative(file, {}));  // nothing to add leaves the records as they are
+    EXPECT_EQ(Catalog::readNative(file, 1)->size(), 5u);
+}
+
+TEST(CoreCatalog, AppendRefusals) {
+    for (bool batch : {false, true}) {
+        auto append = [&](const std::string& file) {
+            return batch ? Catalog::appendAllNative(file, {{"b"}}) : Catalog::appendNative(file, {"b"});
+        };
+        TempDir t;
+        const std::string ro = t.write("ro.txt", "\"a\"\r\n");
+        ::chmod(ro.c_str(), 0444);
+        EXPECT_FALSE(append(ro));
+        EXPECT_EQ(t.read("ro.txt"), "\"a\"\r\n");
+        EXPECT_FALSE(append(t.native("nofolder/x.txt")));
+        EXPECT_FALSE(t.exists("nofolder"));
+        t.mkdir("dir.txt");
+        EXPECT_EQ(append(t.native("dir.txt")).error, platform::FileError::NotOrdinary);
+        const std::string fifo = t.native("fifo.txt");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        EXPECT_EQ(append(fifo).error, platform::FileError::NotOrdinary);  // at once, never waiting for a reader
+        // A write that fails (the device is full) is reported, not taken for success.
+        if (::access("/dev/full", W_OK) == 0) EXPECT_FALSE(append("/dev/full"));
+    }
 }
 
 TEST(CoreCatalog, ItemsOfHistoryText) {
@@ -270,7 +365,15 @@ TEST(CoreCatalog, RealCloneListRoundTrips) {
 
     TempDir t;
     t.mkdir("cfg/multiarc");
-    for (const auto& r : clones) ASSERT_TRUE(Catalog::appendNative(t.native("cfg/multiarc/clones.txt"), r));
+    // The first records one by one, as a user adds them; the rest in batches, as a program
+    // that adds many does: every append costs its records, and one batch one replacement.
+    const std::string file = t.native("cfg/multiarc/clones.txt");
+    const std::size_t single = 300, batch = 2500;
+    for (std::size_t i = 0; i < single; ++i) ASSERT_TRUE(Catalog::appendNative(file, clones[i]));
+    for (std::size_t i = single; i < clones.size(); i += batch) {
+        const std::vector<Record> part(clones.begin() + i, clones.begin() + std::min(i + batch, clones.size()));
+        ASSERT_TRUE(Catalog::appendAllNative(file, part));
+    }
     const platform::PathMap paths(t.path());
     const Catalog cat(paths);
     core::CatalogInfo info;

@@ -193,28 +193,34 @@ TEST(CatalogSafety, StartupNamesTheListAndWhyItCannotBeRead) {
               "The launcher cannot start without it.");
 }
 
-TEST(CatalogSafety, AppendReplacesTheListWholeAndKeepsLinks) {
-    TempDir t;
-    const std::string list = t.write("cfg/multiarc/romdirs.txt", "\"C:\\roms\"");  // unended last line
-    ASSERT_TRUE(core::Catalog::appendNative(list, {"D:\\more roms"}).ok());
-    EXPECT_EQ(t.read("cfg/multiarc/romdirs.txt"), "\"C:\\roms\"\r\n\"D:\\more roms\"\r\n");
+TEST(CatalogSafety, AppendEndsTheListAndKeepsLinks) {
+    // One record added in place, and a batch replacing the list: the same refusals.
+    for (bool batch : {false, true}) {
+        auto append = [&](const std::string& file, const core::Record& r) {
+            return batch ? core::Catalog::appendAllNative(file, {r}) : core::Catalog::appendNative(file, r);
+        };
+        TempDir t;
+        const std::string list = t.write("cfg/multiarc/romdirs.txt", "\"C:\\roms\"");  // unended last line
+        ASSERT_TRUE(append(list, {"D:\\more roms"}).ok());
+        EXPECT_EQ(t.read("cfg/multiarc/romdirs.txt"), "\"C:\\roms\"\r\n\"D:\\more roms\"\r\n");
 
-    // A list that is a link is not followed out of the install folder.
-    const std::string outside = t.write("outside/list.txt", "\"theirs\"\r\n");
-    const std::string link = t.native("cfg/multiarc/available.txt");
-    fs::create_symlink(outside, link);
-    const platform::FileResult r = core::Catalog::appendNative(link, {"a", "b", "c", "d"});
-    EXPECT_EQ(r.error, FileError::Link);
-    EXPECT_EQ(t.read("outside/list.txt"), "\"theirs\"\r\n");
-    EXPECT_TRUE(fs::is_symlink(link));
+        // A list that is a link is not followed out of the install folder.
+        const std::string outside = t.write("outside/list.txt", "\"theirs\"\r\n");
+        const std::string link = t.native("cfg/multiarc/available.txt");
+        fs::create_symlink(outside, link);
+        const platform::FileResult r = append(link, {"a", "b", "c", "d"});
+        EXPECT_EQ(r.error, FileError::Link);
+        EXPECT_EQ(t.read("outside/list.txt"), "\"theirs\"\r\n");
+        EXPECT_TRUE(fs::is_symlink(link));
 
-    // A read-only list stays as it is.
-    const std::string ro = t.write("cfg/multiarc/ro.txt", "\"x\"\r\n");
-    ::chmod(ro.c_str(), 0444);
-    EXPECT_EQ(core::Catalog::appendNative(ro, {"y"}).error, FileError::ReadOnly);
-    EXPECT_EQ(t.read("cfg/multiarc/ro.txt"), "\"x\"\r\n");
-    EXPECT_EQ(allEntries(t.native("cfg/multiarc")),
-              (std::vector<std::string>{"available.txt", "ro.txt", "romdirs.txt"}));
+        // A read-only list stays as it is.
+        const std::string ro = t.write("cfg/multiarc/ro.txt", "\"x\"\r\n");
+        ::chmod(ro.c_str(), 0444);
+        EXPECT_EQ(append(ro, {"y"}).error, FileError::ReadOnly);
+        EXPECT_EQ(t.read("cfg/multiarc/ro.txt"), "\"x\"\r\n");
+        EXPECT_EQ(allEntries(t.native("cfg/multiarc")),
+                  (std::vector<std::string>{"available.txt", "ro.txt", "romdirs.txt"}));
+    }
 }
 
 TEST(CatalogSafety, AppendOnAFullDiskLeavesTheListAsItWas) {
@@ -223,20 +229,27 @@ TEST(CatalogSafety, AppendOnAFullDiskLeavesTheListAsItWas) {
     const auto got = testchild::run([&] {
         if (!testchild::mountSmallDisk(dir, 8 * 1024)) return std::string(testchild::kSkip);
         const std::string list = platform::joinPath(dir, "romdirs.txt");
+        // The list fills the disk to its last byte: one more record, in place or in a new
+        // copy of the list, does not fit.
         std::string bytes;
-        for (int i = 0; bytes.size() < 5000; ++i) bytes += core::formatRecord({"C:\\roms\\" + std::to_string(i)});
-        if (!platform::atomicWrite(list, bytes).ok()) return std::string("setup failed");
-        // The old list and the new one do not both fit.
-        const platform::FileResult r = core::Catalog::appendNative(list, {"D:\\more"});
-        std::string after;
-        platform::readFile(list, after);
-        std::string entries;
-        for (const auto& e : allEntries(dir)) entries += e + ";";
-        return r.reason + "|" + (after == bytes ? "same" : "changed") + "|" + entries;
+        for (int i = 0; bytes.size() < 8 * 1024 - 40; ++i) bytes += core::formatRecord({"C:\\roms\\" + std::to_string(i)});
+        bytes += core::formatRecord({std::string(8 * 1024 - bytes.size() - 4, 'x')});
+        if (bytes.size() != 8 * 1024 || !platform::atomicWrite(list, bytes).ok()) return std::string("setup failed");
+        std::string out;
+        for (bool batch : {false, true}) {
+            const platform::FileResult r = batch ? core::Catalog::appendAllNative(list, {{"D:\\more"}, {"E:\\"}})
+                                                 : core::Catalog::appendNative(list, {"D:\\more"});
+            std::string after;
+            platform::readFile(list, after);
+            std::string entries;
+            for (const auto& e : allEntries(dir)) entries += e + ";";
+            out += r.reason + "|" + (after == bytes ? "same" : "changed") + "|" + entries + "\n";
+        }
+        return out;
     });
     ASSERT_TRUE(got.has_value());
     if (*got == testchild::kSkip) GTEST_SKIP() << "no private memory file system here";
-    EXPECT_EQ(*got, "the disk is full|same|romdirs.txt;");
+    EXPECT_EQ(*got, "the disk is full|same|romdirs.txt;\nthe disk is full|same|romdirs.txt;\n");
 }
 
 TEST(CatalogSafety, ListWriterBuildsANewListThatReplacesTheOldAtOnce) {

@@ -181,6 +181,35 @@ TEST(CoreSettingsStore, WriteReplacesInPlaceKeepingEveryOtherByte) {
     }
 }
 
+TEST(CoreSettingsStore, BytesInMemoryReadAndWriteAsTheFileDoes) {
+    // What the file operations do between reading and writing, on the bytes alone.
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Emu_Dirs", "Mame", "D:\\mame\\"}, {"emu_exes", "Nebula", "N:\\x"}, {"New", "Key", " spaced "},
+        {"Emu_Cmd", "Mame", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir t;
+        const std::string file = t.write("cfg/quirn2.ini", kMixed);
+        ASSERT_TRUE(SettingsStore::writeNative(c.section, c.key, c.value, file).ok());
+        const auto bytes = SettingsStore::writeInto(kMixed, c.section, c.key, c.value);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, t.read("cfg/quirn2.ini")) << c.section << "/" << c.key;
+        EXPECT_EQ(SettingsStore::readFrom(*bytes, c.section, c.key, "def", 100).text,
+                  SettingsStore::readNative(c.section, c.key, "def", 100, file).text);
+        EXPECT_EQ(SettingsStore::readSectionFrom(*bytes, c.section), SettingsStore::readSectionNative(c.section, file));
+    }
+    // Names or values that cannot be stored give nothing.
+    EXPECT_FALSE(SettingsStore::writeInto(kMixed, "Emu_Dirs", "Mame", "two\nlines"));
+    EXPECT_FALSE(SettingsStore::writeInto(kMixed, "Emu_Dirs", "a=b", "x"));
+    EXPECT_FALSE(SettingsStore::writeInto("", " ", "k", "x"));
+    EXPECT_EQ(*SettingsStore::writeInto("", "S", " k ", "v"), "[S]\r\nk=v\r\n");
+}
+
 TEST(CoreSettingsStore, WriteAddsNewKeyAsLastLineOfItsSection) {
     struct Case {
         const char* section;

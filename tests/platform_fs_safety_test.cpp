@@ -85,6 +85,17 @@ TEST(PlatformFsSafety, ReadRefusesWhatIsNoOrdinaryFileWithoutBlocking) {
         EXPECT_EQ(r.error, row.error);
         EXPECT_FALSE(r.reason.empty());
         EXPECT_TRUE(bytes.empty());
+        // The check without a read, and the read in pieces, refuse the same way.
+        EXPECT_EQ(withinSeconds([&] { return platform::checkReadable(t.native(row.rel), platform::kListLimit); }, fifo).error,
+                  row.error);
+        std::string buffer;
+        bool handed = false;
+        EXPECT_EQ(withinSeconds([&] {
+                      return platform::readPieces(t.native(row.rel), platform::kListLimit, buffer,
+                                                  [&](std::string_view) { handed = true; });
+                  }, fifo).error,
+                  row.error);
+        EXPECT_FALSE(handed);
     }
 }
 
@@ -103,6 +114,9 @@ TEST(PlatformFsSafety, ReadRefusesFilesOverTheLimitOfTheirKind) {
     EXPECT_TRUE(platform::readFileChecked(edge, bytes, 5).ok());
     EXPECT_EQ(bytes, "12345");
     EXPECT_EQ(platform::readFileChecked(edge, bytes, 4).error, FileError::TooLarge);
+    EXPECT_TRUE(platform::checkReadable(edge, 5).ok());
+    EXPECT_EQ(platform::checkReadable(edge, 4).error, FileError::TooLarge);
+    EXPECT_EQ(platform::checkReadable(big, platform::kProfileLimit).error, FileError::TooLarge);
 }
 
 TEST(PlatformFsSafety, WritesRefuseLinksAndKeepThem) {

@@ -146,6 +146,15 @@ TEST(PlatformFs, ReadFile) {
     EXPECT_TRUE(got.empty());
     t.mkdir("d");
     EXPECT_FALSE(platform::readFile(t.native("d"), got));
+    // A file that tells no size (the system's own files) is still read to its end.
+    EXPECT_TRUE(platform::readFile("/proc/self/status", got));
+    EXPECT_EQ(got.rfind("Name:", 0), 0u);
+    EXPECT_NE(got.find("\nPid:"), std::string::npos);
+    // One byte past its size tells that a file grew past the limit while being read.
+    const std::string big(3 << 20, 'x');
+    t.write("big", big);
+    EXPECT_TRUE(platform::readFile(t.native("big"), got));
+    EXPECT_EQ(got, big);
 }
 
 TEST(PlatformFs, CopyFileReplacesTarget) {

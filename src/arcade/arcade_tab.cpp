@@ -2,6 +2,7 @@
 
 #include "core/keys.h"
 #include "media/text.h"
+#include "platform/fs.h"
 
 namespace arcade {
 
@@ -20,10 +21,10 @@ void ArcadeTab::setList(Entries built, TabEffects& fx) {
 
 // Ticking or unticking a box from a step runs the box's own step, but only when its value
 // really changes.
-void ArcadeTab::setAllEmus(bool ticked, TabEffects& fx, bool readmeOn) {
+void ArcadeTab::setAllEmus(bool ticked, TabEffects& fx, bool readmeOn, bool list) {
     if (state_.allEmus == ticked) return;
     state_.allEmus = ticked;
-    allEmusStep(fx, readmeOn);
+    allEmusStep(fx, readmeOn, list);
 }
 
 void ArcadeTab::setAvailable(bool ticked, TabEffects& fx, bool readmeOn) {
@@ -82,7 +83,7 @@ void ArcadeTab::emulatorStep(TabEffects& fx, bool readmeOn) {
     fx.setupComboText = emulator;
 }
 
-void ArcadeTab::allEmusStep(TabEffects& fx, bool readmeOn) {
+void ArcadeTab::allEmusStep(TabEffects& fx, bool readmeOn, bool list) {
     state_.category = kCategoryPrompt;
     if (!state_.allEmus) {
         state_.emulatorEnabled = true;
@@ -91,9 +92,16 @@ void ArcadeTab::allEmusStep(TabEffects& fx, bool readmeOn) {
     }
     state_.emulatorEnabled = false;
     core::Catalog catalog(*paths_);
-    Entries built = allEntries(catalog, state_.available ? kAvailableList : kGameList);
-    const bool ok = built.ok;
-    setList(std::move(built), fx);
+    const char* file = state_.available ? kAvailableList : kGameList;
+    bool ok = true;
+    if (list) {
+        Entries built = allEntries(catalog, file);
+        ok = built.ok;
+        setList(std::move(built), fx);
+    } else {
+        ok = platform::checkReadable(paths_->native(file), platform::kListLimit).ok();
+        setList({}, fx);
+    }
     state_.count = countText(state_.entries.size());
     if (!ok) {
         fx.messages.push_back(kListError);
@@ -141,9 +149,10 @@ TabEffects ArcadeTab::categoryChosen(const std::string& category, bool readmeOn,
                                      const Progress& progress) {
     TabEffects fx;
     state_.category = category;
-    // Ticking "All Emus" from here fills the list with every game and puts "Category" back
-    // into the combo; the category picked stays the one used.
-    setAllEmus(true, fx, readmeOn);
+    // Ticking "All Emus" from here puts "Category" back into the combo (the category picked
+    // stays the one used) and tells when the list of every game cannot be read; that list
+    // itself is not built, since the category's entries replace it at once.
+    setAllEmus(true, fx, readmeOn, false);
 
     core::Catalog catalog(*paths_);
     Entries built = categoryEntries(catalog, category, progress);

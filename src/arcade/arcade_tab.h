@@ -35,8 +35,8 @@ struct TabState {
     bool available = false;                 // Check2
     bool updateVisible = false;             // Command10
     std::string category = kCategoryPrompt;  // Combo4 text
-    std::vector<std::string> entries;       // List1, sorted
-    std::vector<std::string> romSets;       // the rom set name of each entry (search box)
+    TextColumn entries;                     // List1, sorted
+    TextColumn romSets;                     // the rom set name of each entry (search box)
     std::string count;                      // Text1; empty until a list is built
     std::string optionsMode;                // Label16
     std::string exeText;                    // Label18
@@ -96,9 +96,11 @@ public:
 
 private:
     void emulatorStep(TabEffects& fx, bool readmeOn);
-    void allEmusStep(TabEffects& fx, bool readmeOn);
+    // `list`: build the list of every game; without it only check that its file can be
+    // read, for a step whose own list replaces it at once (the category).
+    void allEmusStep(TabEffects& fx, bool readmeOn, bool list = true);
     void availableStep(TabEffects& fx, bool readmeOn);
-    void setAllEmus(bool ticked, TabEffects& fx, bool readmeOn);
+    void setAllEmus(bool ticked, TabEffects& fx, bool readmeOn, bool list = true);
     void setAvailable(bool ticked, TabEffects& fx, bool readmeOn);
     void setList(Entries built, TabEffects& fx);
 

@@ -2,11 +2,13 @@
 // Building the entries of the Arcade(m) game list from the game list, the available-games
 // list and the category lists.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "arcade/text_column.h"
 #include "core/catalog.h"
 #include "core/keys.h"
 
@@ -27,8 +29,8 @@ using Progress = std::function<void(std::size_t count)>;
 // On a failure `entries` holds what was added before it.
 struct Entries {
     bool ok = true;
-    std::vector<std::string> entries;
-    std::vector<std::string> romSets;  // the rom set name (field 1) of each entry, same order
+    TextColumn entries;
+    TextColumn romSets;  // the rom set name (field 1) of each entry, same order
 };
 
 // description + " (" + emulator + ")"
@@ -41,6 +43,11 @@ void sortEntries(std::vector<std::string>& entries);
 // Sorts the entries as the list box does and keeps each rom set name with its entry
 // (`romSets` may be empty: then only the entries are sorted).
 void sortEntries(std::vector<std::string>& entries, std::vector<std::string>& romSets);
+void sortEntries(TextColumn& entries, TextColumn& romSets);
+// The positions of `entries` in the list box's order (entryLess, equal ones in their order).
+// A radix sort on the bytes, folded, eight at a time and only as deep as entries tie; short
+// runs of ties by comparison: the time grows with the entries, not with n log n.
+std::vector<std::uint32_t> entryOrder(const TextColumn& entries);
 
 // The descriptions (field 2) of the records of `list` (the game list or the available-games
 // list) whose emulator (field 3) equals `emulator`, in file order.
@@ -65,11 +72,5 @@ Entries categoryEntries(const core::Catalog& catalog, const std::string& categor
 // the category. Kept as the reference the one-pass build is checked and measured against.
 Entries categoryEntriesNested(const core::Catalog& catalog, const std::string& category,
                               const Progress& progress = {});
-
-// The one-pass build over lists already in memory: `names` is the category's list, `games`
-// the game list's records (3 fields).
-std::vector<std::string> categoryEntriesFrom(const std::vector<std::string>& names,
-                                             const std::vector<core::Record>& games,
-                                             const Progress& progress = {});
 
 }  // namespace arcade

@@ -1,5 +1,6 @@
 #include "arcade/history.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -43,12 +44,38 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Calls `fn(line, lineStart)` for every line of the file from byte `offset` on (the line
+}  // namespace
+
+// The history's text: the file `path`, or `bytes` when the text is already in memory.
+struct HistorySource {
+    const std::string* path = nullptr;
+    std::string_view bytes;
+};
+
+namespace {
+
+using LineFn = std::function<bool(std::string_view, std::uint64_t)>;
+
+// The lines of a text in memory from byte `offset` on, as forEachLine gives a file's.
+bool forEachLineIn(std::string_view bytes, std::uint64_t offset, const LineFn& fn) {
+    if (offset > bytes.size()) return false;
+    std::size_t pos = static_cast<std::size_t>(offset);
+    while (pos < bytes.size()) {
+        const std::size_t nl = bytes.find('\n', pos);
+        const std::size_t end = nl == std::string_view::npos ? bytes.size() : nl;
+        if (!fn(bytes.substr(pos, end - pos), pos)) return true;
+        pos = end + 1;
+    }
+    return true;
+}
+
+// Calls `fn(line, lineStart)` for every line of the text from byte `offset` on (the line
 // without its '\n'; a CR before it stays, the item reader drops it). `fn` returns false to
 // stop early. Gives false when the file cannot be opened or a read fails before its end.
 // `chunk`: how much to read at a time (small when only one entry is wanted).
-bool forEachLine(const std::string& path, std::uint64_t offset, std::size_t chunkSize,
-                 const std::function<bool(std::string_view, std::uint64_t)>& fn) {
+bool forEachLine(const HistorySource& source, std::uint64_t offset, std::size_t chunkSize, const LineFn& fn) {
+    if (!source.path) return forEachLineIn(source.bytes, offset, fn);
+    const std::string& path = *source.path;
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return false;
     if (offset && std::fseek(f.get(), static_cast<long>(offset), SEEK_SET) != 0) return false;
@@ -108,15 +135,28 @@ Facts readFacts(const core::SettingsStore& store, const std::string& romSet) {
     return f;
 }
 
-std::vector<std::string> historyRows(const std::string& nativeFile, const std::string& romSet,
-                                     const std::string& parent) {
+namespace {
+
+std::vector<std::string> wholeRows(const HistorySource& source, const std::string& romSet, const std::string& parent) {
     Reader r(romSet, parent);
     const std::function<void(std::string_view)> onItem = [&r](std::string_view it) { r.item(it); };
-    forEachLine(nativeFile, 0, kWholeFileChunk, [&](std::string_view line, std::uint64_t) {
+    forEachLine(source, 0, kWholeFileChunk, [&](std::string_view line, std::uint64_t) {
         core::forEachItem(line, onItem);
         return true;
     });
     return std::move(r.rows);
+}
+
+}  // namespace
+
+std::vector<std::string> historyRows(const std::string& nativeFile, const std::string& romSet,
+                                     const std::string& parent) {
+    return wholeRows(HistorySource{&nativeFile, {}}, romSet, parent);
+}
+
+std::vector<std::string> historyRowsOf(std::string_view bytes, const std::string& romSet,
+                                       const std::string& parent) {
+    return wholeRows(HistorySource{nullptr, bytes}, romSet, parent);
 }
 
 void HistoryIndex::clear() {
@@ -125,10 +165,12 @@ void HistoryIndex::clear() {
     last_.clear();
 }
 
-bool HistoryIndex::build(const std::string& nativeFile, const Key& key, const std::string& romSet,
+bool HistoryIndex::build(const HistorySource& source, const Key& key, const std::string& romSet,
                          const std::string& parent, std::vector<std::string>& rowsOut) {
     clear();
-    last_.reserve(1 << 16);  // a full history file names some 40,000 sets
+    // A full history file names some 40,000 sets, an entry takes a few hundred bytes: room
+    // by the size, so a small text does not pay for a big table.
+    last_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(1 << 16, key.size / 256 + 16)));
     Reader r(romSet, parent);
     std::uint64_t lineStart = 0;
     std::uint32_t item = 0;
@@ -142,7 +184,7 @@ bool HistoryIndex::build(const std::string& nativeFile, const Key& key, const st
         }
         ++item;
     };
-    bool ok = forEachLine(nativeFile, 0, kWholeFileChunk, [&](std::string_view line, std::uint64_t start) {
+    bool ok = forEachLine(source, 0, kWholeFileChunk, [&](std::string_view line, std::uint64_t start) {
         lineStart = start;
         item = 0;
         core::forEachItem(line, onItem);
@@ -158,8 +200,7 @@ bool HistoryIndex::build(const std::string& nativeFile, const Key& key, const st
     return true;
 }
 
-bool HistoryIndex::rowsFrom(const std::string& nativeFile, const Where& where,
-                            std::vector<std::string>& out) const {
+bool HistoryIndex::rowsFrom(const HistorySource& source, const Where& where, std::vector<std::string>& out) const {
     // From the header on, the reading starts an entry and nothing later can restart it, so
     // the rows are final at its "$end".
     out.clear();
@@ -173,7 +214,7 @@ bool HistoryIndex::rowsFrom(const std::string& nativeFile, const Where& where,
         if (state == 1 && it == "$data") state = 2;
         if (state == 2 && it != "$data" && !it.empty() && it != "$bio") out.emplace_back(it);
     };
-    return forEachLine(nativeFile, where.lineStart, kEntryChunk, [&](std::string_view line, std::uint64_t) {
+    return forEachLine(source, where.lineStart, kEntryChunk, [&](std::string_view line, std::uint64_t) {
         core::forEachItem(line, onItem);
         first = false;
         return state != 0;
@@ -188,9 +229,22 @@ std::vector<std::string> HistoryIndex::rows(const std::string& nativeFile, const
         clear();
         return historyRows(nativeFile, romSet, parent);
     }
+    return rowsFor(HistorySource{&nativeFile, {}}, key, romSet, parent);
+}
+
+std::vector<std::string> HistoryIndex::rowsOf(std::string_view bytes, const std::string& romSet,
+                                              const std::string& parent) {
+    Key key;
+    key.size = bytes.size();
+    key.inMemory = true;
+    return rowsFor(HistorySource{nullptr, bytes}, key, romSet, parent);
+}
+
+std::vector<std::string> HistoryIndex::rowsFor(const HistorySource& source, const Key& key, const std::string& romSet,
+                                               const std::string& parent) {
     std::vector<std::string> out;
     if (!ready_ || !(key == key_)) {
-        build(nativeFile, key, romSet, parent, out);
+        build(source, key, romSet, parent, out);
         return out;
     }
     auto a = last_.find(romSet);
@@ -199,10 +253,10 @@ std::vector<std::string> HistoryIndex::rows(const std::string& nativeFile, const
     Where where = a == last_.end() ? b->second
                   : b == last_.end() ? a->second
                   : (a->second < b->second ? b->second : a->second);
-    if (!rowsFrom(nativeFile, where, out)) {
+    if (!rowsFrom(source, where, out)) {
         // The file changed or went away under us: read it whole, as without an index.
         clear();
-        return historyRows(nativeFile, romSet, parent);
+        return wholeRows(source, romSet, parent);
     }
     return out;
 }

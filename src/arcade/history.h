@@ -39,16 +39,25 @@ Facts readFacts(const core::SettingsStore& store, const std::string& romSet);
 // Rows are the file's bytes; see historyView for display text.
 std::vector<std::string> historyRows(const std::string& nativeFile, const std::string& romSet,
                                      const std::string& parent);
+// The same rows of a history text held in memory.
+std::vector<std::string> historyRowsOf(std::string_view bytes, const std::string& romSet,
+                                       const std::string& parent);
 
 // The same rows, without reading the whole file on every selection. The first call for a
 // file reads it once and records, for each name of a "$icon=" item, where its last header
 // is; later calls read only from the later of the two headers to its "$end". The index is
 // keyed by the file's path, size and modification time, and is read anew when any of them
 // changes. Rows are identical to historyRows() for every input.
+struct HistorySource;
+
 class HistoryIndex {
 public:
     std::vector<std::string> rows(const std::string& nativeFile, const std::string& romSet,
                                   const std::string& parent);
+    // The same over a history text held in memory: the index is made at the first call and
+    // answers later calls about the same text (clear() before asking about another).
+    std::vector<std::string> rowsOf(std::string_view bytes, const std::string& romSet,
+                                    const std::string& parent);
 
     bool ready() const { return ready_; }  // an index is held
     void clear();
@@ -65,12 +74,15 @@ private:
         std::string path;
         std::uint64_t size = 0;
         std::int64_t mtime = 0;  // nanoseconds
+        bool inMemory = false;
         bool operator==(const Key&) const = default;
     };
 
-    bool build(const std::string& nativeFile, const Key& key, const std::string& romSet,
+    bool build(const HistorySource& source, const Key& key, const std::string& romSet,
                const std::string& parent, std::vector<std::string>& rowsOut);
-    bool rowsFrom(const std::string& nativeFile, const Where& where, std::vector<std::string>& out) const;
+    bool rowsFrom(const HistorySource& source, const Where& where, std::vector<std::string>& out) const;
+    std::vector<std::string> rowsFor(const HistorySource& source, const Key& key, const std::string& romSet,
+                                     const std::string& parent);
 
     bool ready_ = false;
     Key key_;

@@ -14,8 +14,9 @@ inline char fold(char c) {
     return c;
 }
 
-void appendFolded(std::string& out, std::string_view s) {
-    for (char c : s) out += fold(c);
+char* appendFolded(char* out, std::string_view s) {
+    for (char c : s) *out++ = fold(c);
+    return out;
 }
 
 }  // namespace
@@ -28,22 +29,41 @@ std::string_view descriptionOf(std::string_view entry, bool combined) {
 
 SearchIndex::SearchIndex(const std::vector<std::string>& entries,
                          const std::vector<std::string>& romSets, bool combined) {
+    build(entries, romSets, combined);
+}
+
+SearchIndex::SearchIndex(const TextColumn& entries, const TextColumn& romSets, bool combined)
+    : entries_(&entries), romSets_(&romSets), combined_(combined) {}
+
+std::size_t SearchIndex::size() const {
+    if (entries_) return entries_->size();
+    return starts_.empty() ? 0 : starts_.size() - 1;
+}
+
+template <typename Column>
+void SearchIndex::build(const Column& entries, const Column& romSets, bool combined) const {
     std::size_t bytes = 0;
-    for (const auto& e : entries) bytes += e.size() + 2;
-    for (const auto& r : romSets) bytes += r.size();
-    folded_.reserve(bytes);
+    for (std::string_view e : entries) bytes += descriptionOf(e, combined).size() + 2;
+    for (std::size_t i = 0; i < romSets.size() && i < entries.size(); ++i) bytes += std::string_view(romSets[i]).size();
+    folded_.resize(bytes);
     starts_.reserve(entries.size() + 1);
+    char* out = folded_.data();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        starts_.push_back(static_cast<std::uint32_t>(folded_.size()));
-        appendFolded(folded_, descriptionOf(entries[i], combined));
-        folded_ += '\x01';
-        if (i < romSets.size()) appendFolded(folded_, romSets[i]);
-        folded_ += '\n';
+        starts_.push_back(static_cast<std::uint32_t>(out - folded_.data()));
+        out = appendFolded(out, descriptionOf(entries[i], combined));
+        *out++ = '\x01';
+        if (i < romSets.size()) out = appendFolded(out, romSets[i]);
+        *out++ = '\n';
     }
+    folded_.resize(static_cast<std::size_t>(out - folded_.data()));
     starts_.push_back(static_cast<std::uint32_t>(folded_.size()));
 }
 
 std::vector<std::uint32_t> SearchIndex::match(std::string_view text) const {
+    if (entries_) {
+        build(*entries_, *romSets_, combined_);
+        entries_ = nullptr;
+    }
     std::vector<std::uint32_t> out;
     const std::size_t n = size();
     if (text.find_first_not_of(' ') == std::string_view::npos) {

@@ -9,40 +9,57 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads one item of `line` from `pos`; leaves `pos` after its comma, or at npos when the
-// line is used up.
-std::string readItem(std::string_view line, size_t& pos) {
+// line is used up. The item is a view into `line` unless a doubled quote has to be made one
+// quote: then it is built in `scratch` and the view points there.
+std::string_view readItemView(std::string_view line, size_t& pos, std::string& scratch) {
     const size_t n = line.size();
     while (pos < n && isBlank(line[pos])) ++pos;
-    std::string item;
     if (pos < n && line[pos] == '"') {
         ++pos;
-        for (;;) {
-            size_t quote = line.find('"', pos);
-            if (quote == std::string_view::npos) {  // unclosed: the item runs to the line end
-                item.append(line.substr(pos));
-                pos = n;
+        std::string_view item;
+        size_t quote = line.find('"', pos);
+        if (quote == std::string_view::npos) {  // unclosed: the item runs to the line end
+            item = line.substr(pos);
+            pos = n;
+        } else if (quote + 1 >= n || line[quote + 1] != '"') {  // no doubled quote: the bytes themselves
+            item = line.substr(pos, quote - pos);
+            pos = quote + 1;
+        } else {
+            scratch.clear();
+            for (;;) {
+                if (quote == std::string_view::npos) {
+                    scratch.append(line.substr(pos));
+                    pos = n;
+                    break;
+                }
+                scratch.append(line.substr(pos, quote - pos));
+                if (quote + 1 < n && line[quote + 1] == '"') {  // a doubled quote is one quote
+                    scratch += '"';
+                    pos = quote + 2;
+                    quote = line.find('"', pos);
+                    continue;
+                }
+                pos = quote + 1;
                 break;
             }
-            item.append(line.substr(pos, quote - pos));
-            if (quote + 1 < n && line[quote + 1] == '"') {  // a doubled quote is one quote
-                item += '"';
-                pos = quote + 2;
-                continue;
-            }
-            pos = quote + 1;
-            break;
+            item = scratch;
         }
-        size_t comma = line.find(',', pos);  // anything up to the comma is dropped
+        size_t comma = pos >= n ? std::string_view::npos : line.find(',', pos);  // anything up to the comma is dropped
         pos = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
         return item;
     }
-    size_t comma = line.find(',', pos);
+    size_t comma = pos >= n ? std::string_view::npos : line.find(',', pos);
     size_t end = comma == std::string_view::npos ? n : comma;
     size_t last = end;
     while (last > pos && isBlank(line[last - 1])) --last;
-    item.assign(line.substr(pos, last - pos));
+    std::string_view item = pos < last ? line.substr(pos, last - pos) : std::string_view();
     pos = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
     return item;
+}
+
+std::string readItem(std::string_view line, size_t& pos) {
+    std::string scratch;
+    return std::string(readItemView(line, pos, scratch));
 }
 
 template <typename Fn>
@@ -57,25 +74,88 @@ void forEachLine(std::string_view bytes, Fn fn) {
     }
 }
 
+bool isBlankLine(std::string_view line) {
+    for (char c : line)
+        if (!isBlank(c)) return false;
+    return true;
+}
+
 }  // namespace
+
+// Splits lines into records of `fields` views; the buffers for unquoted fields stay between
+// lines, so a big list costs no allocation per record.
+class RecordStream::Parser {
+public:
+    Parser(std::size_t fields, const std::function<void(const RecordView&)>& fn)
+        : fields_(fields), rec_(fields), scratch_(fields), fn_(fn) {}
+
+    void lines(std::string_view bytes) {
+        forEachLine(bytes, [&](std::string_view line) { this->line(line); });
+    }
+    bool complete() const { return complete_; }
+
+private:
+    void line(std::string_view line) {
+        if (isBlankLine(line)) return;
+        size_t pos = 0;
+        size_t got = 0;
+        while (pos != std::string_view::npos && got < fields_) {
+            rec_[got] = readItemView(line, pos, scratch_[got]);
+            ++got;
+        }
+        if (got < fields_) complete_ = false;
+        for (size_t i = got; i < fields_; ++i) rec_[i] = {};
+        fn_(RecordView(rec_.data(), fields_));
+    }
+
+    std::size_t fields_;
+    std::vector<std::string_view> rec_;
+    std::vector<std::string> scratch_;
+    std::function<void(const RecordView&)> fn_;  // a copy: the stream may outlive the caller's function object
+    bool complete_ = true;
+};
+
+RecordStream::RecordStream(std::size_t fields, const std::function<void(const RecordView&)>& fn)
+    : parser_(std::make_unique<Parser>(fields, fn)) {}
+
+RecordStream::~RecordStream() = default;
+
+void RecordStream::feed(std::string_view piece) {
+    const std::size_t lastEnd = piece.rfind('\n');
+    if (lastEnd == std::string_view::npos) {
+        carry_.append(piece);
+        return;
+    }
+    if (carry_.empty()) {
+        parser_->lines(piece.substr(0, lastEnd + 1));
+    } else {
+        carry_.append(piece.substr(0, lastEnd + 1));
+        parser_->lines(carry_);
+    }
+    carry_.assign(piece.substr(lastEnd + 1));
+}
+
+void RecordStream::finish() {
+    parser_->lines(carry_);
+    carry_.clear();
+}
+
+bool RecordStream::complete() const { return parser_->complete(); }
+
+void parseRecordViews(std::string_view bytes, std::size_t fields,
+                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
+    RecordStream::Parser parser(fields, fn);
+    parser.lines(bytes);
+    if (info) info->complete = parser.complete();
+}
 
 void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info) {
-    Record rec;
-    bool complete = true;
-    forEachLine(bytes, [&](std::string_view line) {
-        bool empty = true;
-        for (char c : line)
-            if (!isBlank(c)) empty = false;
-        if (empty) return;
-        rec.assign(fields, std::string());
-        size_t pos = 0;
-        size_t got = 0;
-        while (pos != std::string_view::npos && got < fields) rec[got++] = readItem(line, pos);
-        if (got < fields) complete = false;
+    Record rec(fields);
+    parseRecordViews(bytes, fields, [&](const RecordView& v) {
+        for (size_t i = 0; i < fields; ++i) rec[i].assign(v[i]);
         fn(rec);
-    });
-    if (info) info->complete = complete;
+    }, info);
 }
 
 std::string readFailureMessage(const std::string& file, const platform::FileResult& why) {
@@ -94,10 +174,8 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
     forEachLine(bytes, [&](std::string_view line) {
         if (line.empty()) return;
         size_t pos = 0;
-        while (pos != std::string_view::npos) {
-            std::string item = readItem(line, pos);
-            fn(item);
-        }
+        std::string scratch;
+        while (pos != std::string_view::npos) fn(readItemView(line, pos, scratch));
     });
 }
 
@@ -130,6 +208,28 @@ bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,
     return true;
 }
 
+bool Catalog::forEachViewNative(const std::string& nativeFile, std::size_t fields,
+                                const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
+    // Pieces of 64 KB: a buffer the allocator keeps and hands out again, where a whole big
+    // list would be fresh memory to map at every read.
+    std::string buffer(64 * 1024, '\0');
+    RecordStream stream(fields, fn);
+    platform::FileResult read = platform::readPieces(nativeFile, platform::kListLimit, buffer,
+                                                     [&](std::string_view piece) { stream.feed(piece); },
+                                                     info ? &info->bytes : nullptr);
+    if (read) stream.finish();
+    if (info) {
+        info->file = read;
+        info->complete = stream.complete();
+    }
+    return read.ok();
+}
+
+bool Catalog::forEachView(const std::string& storedFile, std::size_t fields,
+                          const std::function<void(const RecordView&)>& fn, CatalogInfo* info) const {
+    return forEachViewNative(paths_->native(storedFile), fields, fn, info);
+}
+
 std::optional<std::vector<Record>> Catalog::readNative(const std::string& nativeFile, std::size_t fields,
                                                        CatalogInfo* info) {
     std::vector<Record> out;
@@ -139,18 +239,23 @@ std::optional<std::vector<Record>> Catalog::readNative(const std::string& native
 }
 
 platform::FileResult Catalog::appendNative(const std::string& nativeFile, const Record& fields) {
+    return platform::appendText(nativeFile, formatRecord(fields), platform::kListLimit);
+}
+
+platform::FileResult Catalog::appendAllNative(const std::string& nativeFile, const std::vector<Record>& records) {
     std::string bytes;
     platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
     if (!read) {
         if (read.error != platform::FileError::Missing || platform::pathExists(nativeFile)) {
             if (platform::isLink(nativeFile)) return platform::fileResult(platform::FileError::Link);
-            return read;  // there but unreadable: never replaced by a list of one record
+            return read;  // there but unreadable: never replaced by a list of the new records only
         }
         bytes.clear();
     }
-    // An unended last line is ended first, so the new record never glues onto it.
+    // An unended last line is ended first, so the first new record never glues onto it.
     if (!bytes.empty() && bytes.back() != '\n') bytes += bytes.back() == '\r' ? "\n" : "\r\n";
-    bytes += formatRecord(fields);
+    for (const Record& r : records) bytes += formatRecord(r);
+    if (bytes.size() > platform::kListLimit) return platform::fileResult(platform::FileError::TooLarge);
     return platform::atomicWrite(nativeFile, bytes);
 }
 
@@ -166,6 +271,10 @@ bool Catalog::forEach(const std::string& storedFile, std::size_t fields,
 
 platform::FileResult Catalog::append(const std::string& storedFile, const Record& fields) const {
     return appendNative(paths_->native(storedFile), fields);
+}
+
+platform::FileResult Catalog::appendAll(const std::string& storedFile, const std::vector<Record>& records) const {
+    return appendAllNative(paths_->native(storedFile), records);
 }
 
 }  // namespace core

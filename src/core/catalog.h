@@ -6,7 +6,9 @@
 // Reading is line-based: a line is exactly one record. A short line gives empty texts for
 // its missing fields, extra fields are dropped, and an empty line is skipped, so a
 // malformed line never shifts the records after it.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,14 +28,55 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
 // "\"a\",\"b\"\r\n"
 std::string formatRecord(const Record& fields);
 
+// The fields of one record as views, valid only during the call that gives them: mostly
+// into the list's bytes, for a field with a doubled quote into a buffer of the reader's.
+class RecordView {
+public:
+    RecordView(const std::string_view* fields, std::size_t size) : fields_(fields), size_(size) {}
+    std::size_t size() const { return size_; }
+    std::string_view operator[](std::size_t i) const { return fields_[i]; }
+
+private:
+    const std::string_view* fields_;
+    std::size_t size_;
+};
+
 struct CatalogInfo;
 // The records of a list held in memory, as Catalog::forEachNative gives those of a file.
 void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr);
+// The same records as views, without a copy of each field: for the big lists read in full.
+void parseRecordViews(std::string_view bytes, std::size_t fields,
+                      const std::function<void(const RecordView&)>& fn, CatalogInfo* info = nullptr);
+
+// The records of a list that comes in pieces (a file read a piece at a time): each record is
+// given as soon as its line is whole, the same records parseRecordViews gives for all the
+// pieces back to back.
+class RecordStream {
+public:
+    RecordStream(std::size_t fields, const std::function<void(const RecordView&)>& fn);
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+
+    void feed(std::string_view piece);
+    // The last line, when the list does not end with a line end.
+    void finish();
+    bool complete() const;  // every line had all its fields
+
+    class Parser;  // lines to records (also for a list held whole)
+
+private:
+    std::unique_ptr<Parser> parser_;
+    std::string carry_;  // a line cut by the end of a piece
+};
 
 struct CatalogInfo {
     bool complete = true;  // false when some line had fewer fields than the record
     platform::FileResult file;  // why the file could not be read, when it could not
+    // The list file's size in bytes. forEachView sets it once the file is open, before the
+    // first record, so a reader can make room for what the list holds.
+    std::uint64_t bytes = 0;
 };
 
 // "The list \"<file>\" cannot be read: <reason>." for a failed read of a list.
@@ -64,11 +107,19 @@ public:
     // Streams the records; false when the file cannot be opened.
     bool forEach(const std::string& storedFile, std::size_t fields,
                  const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr) const;
-    // Adds one record, every field quoted, CR LF; creates the file when missing. The list is
-    // replaced as a whole (old contents + the record, renamed into place), so a failure leaves
-    // it as it was; a list that is a link is not written. Each call rewrites the list: to
-    // build a list record by record, use ListWriter.
+    // The records as views, the list read piece by piece and never held whole. A read that
+    // fails after the first piece (an I/O error) has given the records before it.
+    bool forEachView(const std::string& storedFile, std::size_t fields,
+                     const std::function<void(const RecordView&)>& fn, CatalogInfo* info = nullptr) const;
+    // Adds one record, every field quoted, CR LF; creates the file when missing. The record is
+    // written at the end of the list in place (platform::appendText), so an append costs the
+    // record, not the list; a failure leaves the list as it was, and a list that is a link,
+    // not a file or read-only is not written.
     [[nodiscard]] platform::FileResult append(const std::string& storedFile, const Record& fields) const;
+    // Adds many records at once: the list is replaced as a whole by the old contents and the
+    // records (renamed into place), so a failure or a crash leaves the old list and never a
+    // part of the new records. One pass over the list for the whole batch.
+    [[nodiscard]] platform::FileResult appendAll(const std::string& storedFile, const std::vector<Record>& records) const;
 
     static std::optional<std::vector<Record>> readNative(const std::string& nativeFile,
                                                          std::size_t fields,
@@ -76,8 +127,11 @@ public:
     static bool forEachNative(const std::string& nativeFile, std::size_t fields,
                               const std::function<void(const Record&)>& fn,
                               CatalogInfo* info = nullptr);
-    [[nodiscard]] static platform::FileResult appendNative(const std::string& nativeFile,
-                                                           const Record& fields);
+    static bool forEachViewNative(const std::string& nativeFile, std::size_t fields,
+                                  const std::function<void(const RecordView&)>& fn,
+                                  CatalogInfo* info = nullptr);
+    [[nodiscard]] static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields);
+    [[nodiscard]] static platform::FileResult appendAllNative(const std::string& nativeFile, const std::vector<Record>& records);
 
     const platform::PathMap& paths() const { return *paths_; }
 

@@ -93,20 +93,17 @@ bool unsafeText(std::string_view s) {
 
 }  // namespace
 
-ReadResult SettingsStore::readNative(const std::string& section, const std::string& key,
-                                     const std::string& def, int size, const std::string& nativeFile) {
+ReadResult SettingsStore::readFrom(std::string_view bytes, const std::string& section, const std::string& key,
+                                   const std::string& def, int size) {
     std::string value = def;
-    std::string bytes;
-    if (platform::readFile(nativeFile, bytes, platform::kProfileLimit)) {
-        auto lines = splitLines(bytes);
-        size_t s = findSection(lines, section);
-        for (size_t i = s + 1; i < lines.size(); ++i) {
-            std::string_view name, k, v;
-            if (sectionName(lines[i].text, name)) break;
-            if (keyLine(lines[i].text, k, v) && equalNoCase(k, trim(key))) {
-                value = std::string(v);
-                break;
-            }
+    auto lines = splitLines(bytes);
+    size_t s = findSection(lines, section);
+    for (size_t i = s + 1; i < lines.size(); ++i) {
+        std::string_view name, k, v;
+        if (sectionName(lines[i].text, name)) break;
+        if (keyLine(lines[i].text, k, v) && equalNoCase(k, trim(key))) {
+            value = std::string(v);
+            break;
         }
     }
     size_t keep = size > 1 ? static_cast<size_t>(size - 1) : 0;
@@ -118,20 +115,62 @@ ReadResult SettingsStore::readNative(const std::string& section, const std::stri
     return r;
 }
 
-platform::FileResult SettingsStore::writeNative(const std::string& section, const std::string& key,
-                                                const std::string& value,
-                                                const std::string& nativeFile) {
-    const platform::FileResult invalid = platform::fileResult(platform::FileError::Invalid);
-    if (unsafeText(section) || unsafeText(key) || unsafeText(value)) return invalid;
+ReadResult SettingsStore::readNative(const std::string& section, const std::string& key,
+                                     const std::string& def, int size, const std::string& nativeFile) {
+    std::string bytes;
+    if (!platform::readFile(nativeFile, bytes, platform::kProfileLimit)) bytes.clear();
+    return readFrom(bytes, section, key, def, size);
+}
+
+std::optional<std::string> SettingsStore::writeInto(std::string_view bytes, const std::string& section,
+                                                    const std::string& key, const std::string& value) {
+    if (unsafeText(section) || unsafeText(key) || unsafeText(value)) return std::nullopt;
     // Names are matched without the blanks around them, as the file's own lines are read;
     // new lines get the trimmed names. A key that would read as a comment or a section line
     // could never be found again, and each write would add another line.
     const std::string_view sec = trim(section), name = trim(key);
     if (sec.empty() || name.empty() || name.find('=') != std::string_view::npos ||
         name.front() == ';' || name.front() == '[' || sec.find(']') != std::string_view::npos)
-        return invalid;
+        return std::nullopt;
     const std::string sectionLine = "[" + std::string(sec) + "]\r\n";
     const std::string keyLineText = std::string(name) + "=" + value;
+    auto lines = splitLines(bytes);
+    size_t s = findSection(lines, section);
+    std::string out;
+    if (s == lines.size()) {
+        out = bytes;
+        if (!out.empty()) out += completion(out);
+        return out + sectionLine + keyLineText + "\r\n";
+    }
+    size_t lastContent = s;  // the last non-blank line of the section
+    for (size_t i = s + 1; i < lines.size(); ++i) {
+        std::string_view name, k, v;
+        if (sectionName(lines[i].text, name)) break;
+        if (keyLine(lines[i].text, k, v) && equalNoCase(k, trim(key))) {
+            // Replace the value in place: keep the key as spelt and the line's own ending.
+            size_t eq = lines[i].text.find('=');
+            out.assign(bytes.substr(0, lines[i].begin));
+            out.append(lines[i].text.substr(0, eq + 1));
+            out.append(value);
+            out.append(bytes.substr(lines[i].begin + lines[i].text.size()));
+            return out;
+        }
+        if (!trim(lines[i].text).empty()) lastContent = i;
+    }
+    const Line& after = lines[lastContent];
+    size_t insertAt = after.begin + after.text.size() + after.ending.size();
+    out.assign(bytes.substr(0, insertAt));
+    out += completion(after.ending);
+    out += keyLineText + "\r\n";
+    out.append(bytes.substr(insertAt));
+    return out;
+}
+
+platform::FileResult SettingsStore::writeNative(const std::string& section, const std::string& key,
+                                                const std::string& value,
+                                                const std::string& nativeFile) {
+    // The names and the value are checked before the file is read.
+    if (!writeInto({}, section, key, value)) return platform::fileResult(platform::FileError::Invalid);
     std::string bytes;
     const platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kProfileLimit);
     if (!read) {
@@ -141,49 +180,15 @@ platform::FileResult SettingsStore::writeNative(const std::string& section, cons
             if (platform::isLink(nativeFile)) return platform::fileResult(platform::FileError::Link);
             return read;
         }
-        return platform::atomicWrite(nativeFile, sectionLine + keyLineText + "\r\n");
+        return platform::atomicWrite(nativeFile, *writeInto({}, section, key, value));
     }
     if (auto replaceable = platform::checkReplaceable(nativeFile); !replaceable) return replaceable;
-
-    auto lines = splitLines(bytes);
-    size_t s = findSection(lines, section);
-    std::string out;
-    if (s == lines.size()) {
-        out = bytes;
-        if (!out.empty()) out += completion(out);
-        out += sectionLine + keyLineText + "\r\n";
-        return platform::atomicWrite(nativeFile, out);
-    }
-    size_t lastContent = s;  // the last non-blank line of the section
-    for (size_t i = s + 1; i < lines.size(); ++i) {
-        std::string_view name, k, v;
-        if (sectionName(lines[i].text, name)) break;
-        if (keyLine(lines[i].text, k, v) && equalNoCase(k, trim(key))) {
-            // Replace the value in place: keep the key as spelt and the line's own ending.
-            size_t eq = lines[i].text.find('=');
-            out.assign(bytes, 0, lines[i].begin);
-            out.append(lines[i].text.substr(0, eq + 1));
-            out.append(value);
-            size_t rest = lines[i].begin + lines[i].text.size();
-            out.append(bytes, rest, std::string::npos);
-            return platform::atomicWrite(nativeFile, out);
-        }
-        if (!trim(lines[i].text).empty()) lastContent = i;
-    }
-    const Line& after = lines[lastContent];
-    size_t insertAt = after.begin + after.text.size() + after.ending.size();
-    out.assign(bytes, 0, insertAt);
-    out += completion(after.ending);
-    out += keyLineText + "\r\n";
-    out.append(bytes, insertAt, std::string::npos);
-    return platform::atomicWrite(nativeFile, out);
+    return platform::atomicWrite(nativeFile, *writeInto(bytes, section, key, value));
 }
 
-std::vector<std::pair<std::string, std::string>> SettingsStore::readSectionNative(
-    const std::string& section, const std::string& nativeFile) {
+std::vector<std::pair<std::string, std::string>> SettingsStore::readSectionFrom(std::string_view bytes,
+                                                                                const std::string& section) {
     std::vector<std::pair<std::string, std::string>> out;
-    std::string bytes;
-    if (!platform::readFile(nativeFile, bytes, platform::kProfileLimit)) return out;
     auto lines = splitLines(bytes);
     size_t s = findSection(lines, section);
     for (size_t i = s + 1; i < lines.size(); ++i) {
@@ -192,6 +197,13 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::readSectionNativ
         if (keyLine(lines[i].text, k, v)) out.emplace_back(std::string(k), std::string(v));
     }
     return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SettingsStore::readSectionNative(
+    const std::string& section, const std::string& nativeFile) {
+    std::string bytes;
+    if (!platform::readFile(nativeFile, bytes, platform::kProfileLimit)) return {};
+    return readSectionFrom(bytes, section);
 }
 
 ReadResult SettingsStore::readCounted(const std::string& section, const std::string& key,

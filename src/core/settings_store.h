@@ -8,7 +8,10 @@
 // core/settings.h. The plain (section, key, file) operations remain for files whose sections
 // and keys are data rather than declarations: an emulator's own option file and the per-game
 // copies the options editor writes.
+
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +79,15 @@ public:
                                                           const std::string& nativeFile);
     static std::vector<std::pair<std::string, std::string>> readSectionNative(
         const std::string& section, const std::string& nativeFile);
+
+    // The same on a file's bytes held in memory: what a read gives, and the bytes a write
+    // leaves (nothing when the names or the value cannot be stored).
+    static ReadResult readFrom(std::string_view bytes, const std::string& section, const std::string& key,
+                               const std::string& def, int size);
+    static std::optional<std::string> writeInto(std::string_view bytes, const std::string& section,
+                                                const std::string& key, const std::string& value);
+    static std::vector<std::pair<std::string, std::string>> readSectionFrom(std::string_view bytes,
+                                                                            const std::string& section);
 
 private:
     const platform::PathMap* paths_;

@@ -279,30 +279,82 @@ FileError errorFromErrno(int err) {
     }
 }
 
-FileResult readFileChecked(const std::string& path, std::string& bytes, std::uint64_t limit) {
-    bytes.clear();
+namespace {
+
+// Opens an ordinary file of at most `limit` bytes for reading; `fd` is -1 on a refusal.
+FileResult openForRead(const std::string& path, std::uint64_t limit, int& fd, struct stat& st) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; for an ordinary file it changes
     // nothing.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fileResult(errorFromErrno(errno));
+    FileResult r;
+    if (::fstat(fd, &st) != 0) r = fileResult(errorFromErrno(errno));
+    else if (!S_ISREG(st.st_mode)) r = fileResult(FileError::NotOrdinary);
+    else if (static_cast<std::uint64_t>(st.st_size) > limit) r = fileResult(FileError::TooLarge);
+    if (!r) {
+        ::close(fd);
+        fd = -1;
+    }
+    return r;
+}
+
+}  // namespace
+
+FileResult readPieces(const std::string& path, std::uint64_t limit, std::string& buffer,
+                      const std::function<void(std::string_view)>& fn, std::uint64_t* size) {
+    if (buffer.size() < 4096) buffer.resize(4096);
+    int fd = -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fileResult(errorFromErrno(err));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fileResult(FileError::NotOrdinary);
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        return fileResult(FileError::TooLarge);
-    }
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    FileResult r = openForRead(path, limit, fd, st);
+    if (!r) return r;
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t total = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            r = fileResult(errorFromErrno(errno));
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > limit) {  // it grew over the limit while being read
+            r = fileResult(FileError::TooLarge);
+            break;
+        }
+        fn(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    ::close(fd);
+    return r;
+}
+
+FileResult checkReadable(const std::string& path, std::uint64_t limit) {
+    int fd = -1;
+    struct stat st {};
+    FileResult r = openForRead(path, limit, fd, st);
+    if (fd >= 0) ::close(fd);
+    return r;
+}
+
+FileResult readFileChecked(const std::string& path, std::string& bytes, std::uint64_t limit) {
+    bytes.clear();
+    int fd = -1;
+    struct stat st {};
+    FileResult opened = openForRead(path, limit, fd, st);
+    if (!opened) return opened;
+    // Straight into the string, in reads of up to 1 MB; past the size the file had when
+    // opened, it may still grow up to the limit.
+    std::size_t got = 0;
+    std::size_t room = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : (1 << 16);
+    for (;;) {
+        if (got == room) room = std::min<std::uint64_t>(room * 2, limit + 1);
+        if (bytes.size() < room) bytes.resize(room);
+        if (got == room) {  // it grew over the limit while being read
+            ::close(fd);
+            bytes.clear();
+            return fileResult(FileError::TooLarge);
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, std::min<std::size_t>(room - got, 1 << 20));
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -311,14 +363,10 @@ FileResult readFileChecked(const std::string& path, std::string& bytes, std::uin
             return fileResult(errorFromErrno(err));
         }
         if (n == 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > limit) {  // it grew while being read
-            ::close(fd);
-            bytes.clear();
-            return fileResult(FileError::TooLarge);
-        }
-        bytes.append(buf, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
     }
     ::close(fd);
+    bytes.resize(got);
     return {};
 }
 
@@ -438,6 +486,69 @@ FileResult atomicWrite(const std::string& path, const std::string& bytes) {
     AtomicFile f(path);
     f.append(bytes);
     return f.commit();
+}
+
+namespace {
+
+// Opens an existing list for an in-place append, with the refusals of a replacement.
+FileResult openForAppend(const std::string& path, int& fd, struct stat& st) {
+    fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM) return fileResult(isReadOnly(path) ? FileError::ReadOnly : FileError::NoPermission);
+        if (err == ENXIO) return fileResult(FileError::NotOrdinary);  // a FIFO nobody reads
+        return fileResult(errorFromErrno(err));
+    }
+    FileResult r;
+    if (::fstat(fd, &st) != 0) r = fileResult(errorFromErrno(errno));
+    else if (!S_ISREG(st.st_mode)) r = fileResult(FileError::NotOrdinary);
+    else if ((st.st_mode & S_IWUSR) == 0) r = fileResult(FileError::ReadOnly);
+    if (!r) {
+        ::close(fd);
+        fd = -1;
+    }
+    return r;
+}
+
+// What must come before new lines: nothing after a line feed or in an empty file.
+FileResult lineEndBefore(int fd, off_t size, std::string& prefix) {
+    prefix.clear();
+    if (size == 0) return {};
+    char last = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, &last, 1, size - 1);
+        if (n == 1) break;
+        if (n < 0 && errno == EINTR) continue;
+        return fileResult(n < 0 ? errorFromErrno(errno) : FileError::Io);
+    }
+    if (last != '\n') prefix = last == '\r' ? "\n" : "\r\n";
+    return {};
+}
+
+}  // namespace
+
+FileResult appendText(const std::string& path, const std::string& bytes, std::uint64_t limit) {
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) != 0 && errno == ENOENT) {
+        if (bytes.size() > limit) return fileResult(FileError::TooLarge);
+        return atomicWrite(path, bytes);
+    }
+    int fd = -1;
+    struct stat st {};
+    FileResult r = openForAppend(path, fd, st);
+    if (!r) return r;
+    std::string out;
+    r = lineEndBefore(fd, st.st_size, out);
+    out += bytes;
+    if (r && static_cast<std::uint64_t>(st.st_size) + out.size() > limit) r = fileResult(FileError::TooLarge);
+    if (r && (!writeAll(fd, out.data(), out.size()) || ::fdatasync(fd) != 0)) {
+        r = fileResult(errorFromErrno(errno));
+        // Back to the old length: the part that went out is taken away again.
+        while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+        }
+    }
+    if (::close(fd) != 0 && r) r = fileResult(errorFromErrno(errno));
+    return r;
 }
 
 FileResult copyFile(const std::string& from, const std::string& to) {

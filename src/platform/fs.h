@@ -13,8 +13,10 @@
 // owner write bit is clear, is read-only; the new file keeps the old one's owner, group and
 // permission bits, and when they cannot be kept the old file is left as it is.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -103,6 +105,16 @@ inline constexpr std::uint64_t kDefaultReadLimit = kListLimit;
 // blocks on a FIFO; a file over `limit` bytes is refused with TooLarge.
 FileResult readFileChecked(const std::string& path, std::string& bytes,
                            std::uint64_t limit = kDefaultReadLimit);
+// The same file read piece by piece into `buffer` (of its current size, at least 4 KB),
+// each piece handed to `fn`: a big list is gone through without being held whole. The same
+// refusals come before the first piece; a failure later (a read error, the file growing
+// past `limit`) is returned after the pieces before it were handed over.
+// `size`, when given, is set to the file's size once it is open, before the first piece.
+FileResult readPieces(const std::string& path, std::uint64_t limit, std::string& buffer,
+                      const std::function<void(std::string_view)>& fn, std::uint64_t* size = nullptr);
+// What readFileChecked would refuse before reading a byte (missing, not an ordinary file,
+// over `limit`, not readable), without reading the file.
+FileResult checkReadable(const std::string& path, std::uint64_t limit = kDefaultReadLimit);
 inline bool readFile(const std::string& path, std::string& bytes,
                      std::uint64_t limit = kDefaultReadLimit) {
     return readFileChecked(path, bytes, limit).ok();
@@ -111,6 +123,16 @@ inline bool readFile(const std::string& path, std::string& bytes,
 // Replaces or creates `path` with `bytes` at once (temp file, flush, rename). On any
 // failure `path` is left as it was and no temp file stays.
 [[nodiscard]] FileResult atomicWrite(const std::string& path, const std::string& bytes);
+
+// Adds `bytes` at the end of the ordinary file `path` in place, so the cost is that of the
+// bytes, not of the file: for adding one record to a list. A last line left without its end
+// is ended first (CR LF, or the LF after a lone CR), so the bytes start a line of their own.
+// They go out in one write and are flushed; a write that fails (the disk is full) is cut back,
+// leaving the file byte for byte as it was. A crash in the middle of the write can leave only
+// the new line cut short, never an older one. A missing file is created as atomicWrite
+// creates one. Refused like atomicWrite: a link, a non-file, a read-only file; and TooLarge
+// when the file would grow over `limit`. The owner and permissions stay as they are.
+FileResult appendText(const std::string& path, const std::string& bytes, std::uint64_t limit);
 
 // A new file built piece by piece and put in place at once: for rebuilding a list record by
 // record. Nothing is visible under `path` until commit() succeeds; a writer destroyed

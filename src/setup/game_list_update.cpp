@@ -27,50 +27,55 @@ SiblingNames siblingNames(const std::string& emulator) {
     return {};
 }
 
-RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
-                              const std::string& nativeListFile) {
-    RebuildResult r;
+std::string rebuiltGameList(std::string_view oldList, const std::string& emulator, std::string_view emulatorList,
+                            RebuildResult& counts) {
     const SiblingNames sib = siblingNames(emulator);
-    const std::string target = paths.native(kGameList);
-    const std::string work = paths.native(kWorkGameList);
-
     std::string bytes;
     // An absent sibling is the empty name, so a record with an empty emulator field goes
     // with the emulator's share only when it has two siblings.
-    if (!core::Catalog::forEachNative(target, 3, [&](const core::Record& rec) {
-            const std::string& x = rec[2];
-            if (x == emulator || x == sib.first || x == sib.second) return;
-            bytes += core::formatRecord(rec);
-            ++r.kept;
-        }))
-        return r;
-
-    // Only an ordinary file is read: a FIFO or a device in its place would never end.
-    std::string list;
-    if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list)) return r;
+    core::parseRecords(oldList, 3, [&](const core::Record& rec) {
+        const std::string& x = rec[2];
+        if (x == emulator || x == sib.first || x == sib.second) return;
+        bytes += core::formatRecord(rec);
+        ++counts.kept;
+    });
     const ListLayout layout = listLayoutFor(emulator);
     // Each game's name and description are quoted once; the emulator fields are ready-made:
     // (name, description, X) is the two quoted fields, a comma and X's quoted field.
     std::vector<std::string> tails;
     for (const std::string* name : {&emulator, &sib.first, &sib.second})
         if (name == &emulator || !name->empty()) tails.push_back("," + core::formatRecord({*name}));
-    bytes.reserve(bytes.size() + list.size() * tails.size() + list.size() / 2);
-    std::string_view rest = list;
+    bytes.reserve(bytes.size() + emulatorList.size() * tails.size() + emulatorList.size() / 2);
+    std::string_view rest = emulatorList;
     while (!rest.empty()) {
         std::size_t nl = rest.find('\n');
         std::string_view line = rest.substr(0, nl);
         rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
         auto entry = parseListLine(line, layout);
         if (!entry) continue;
-        ++r.games;
+        ++counts.games;
         std::string head = core::formatRecord({entry->name, entry->description});
         head.resize(head.size() - 2);  // without its line end
         for (const std::string& tail : tails) {
             bytes += head;
             bytes += tail;
-            ++r.added;
+            ++counts.added;
         }
     }
+    return bytes;
+}
+
+RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
+                              const std::string& nativeListFile) {
+    RebuildResult r;
+    const std::string target = paths.native(kGameList);
+    const std::string work = paths.native(kWorkGameList);
+    std::string old;
+    if (!platform::readFileChecked(target, old, platform::kListLimit)) return r;
+    // Only an ordinary file is read: a FIFO or a device in its place would never end.
+    std::string list;
+    if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list)) return r;
+    const std::string bytes = rebuiltGameList(old, emulator, list, r);
 
     // The work file starts empty and is renamed over the list only when complete; a
     // read-only game list is the user's choice and stays as it is.

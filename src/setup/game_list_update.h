@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/settings_store.h"
 #include "platform/paths.h"
@@ -44,6 +45,10 @@ struct RebuildResult {
 };
 RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
                               const std::string& nativeListFile);
+// The new list's bytes from the old list's and the emulator's list's bytes, held in memory:
+// what rebuildGameList writes. `counts` gets kept, games and added.
+std::string rebuiltGameList(std::string_view oldList, const std::string& emulator, std::string_view emulatorList,
+                            RebuildResult& counts);
 
 struct UpdateOptions {
     double timeLimitSeconds = 300;  // the script is ended when it runs longer

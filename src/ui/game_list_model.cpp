@@ -4,7 +4,7 @@
 
 namespace ui {
 
-void GameListModel::reset(const std::vector<std::string>* entries, const std::vector<std::uint32_t>* rows) {
+void GameListModel::reset(const arcade::TextColumn* entries, const std::vector<std::uint32_t>* rows) {
     beginResetModel();
     entries_ = entries;
     map_ = entries ? rows : nullptr;
@@ -14,27 +14,29 @@ void GameListModel::reset(const std::vector<std::string>* entries, const std::ve
 
 int GameListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-const std::string* GameListModel::at(int row) const {
-    if (!entries_ || row < 0 || row >= rows_) return nullptr;
+bool GameListModel::at(int row, std::string_view& entry) const {
+    if (!entries_ || row < 0 || row >= rows_) return false;
     std::size_t i = static_cast<std::size_t>(row);
     if (map_) {
-        if (i >= map_->size()) return nullptr;
+        if (i >= map_->size()) return false;
         i = (*map_)[i];
     }
-    return i < entries_->size() ? &(*entries_)[i] : nullptr;
+    if (i >= entries_->size()) return false;
+    entry = (*entries_)[i];
+    return true;
 }
 
 std::string GameListModel::entry(int row) const {
-    const std::string* e = at(row);
-    return e ? *e : std::string();
+    std::string_view e;
+    return at(row, e) ? std::string(e) : std::string();
 }
 
 QVariant GameListModel::data(const QModelIndex& index, int role) const {
-    const std::string* e = index.isValid() ? at(index.row()) : nullptr;
-    if (!e) return {};
+    std::string_view e;
+    if (!index.isValid() || !at(index.row(), e)) return {};
     switch (role) {
-        case Qt::DisplayRole: return toQ(*e);
-        case kRawRole: return QByteArray::fromStdString(*e);
+        case Qt::DisplayRole: return toQ(std::string(e));
+        case kRawRole: return QByteArray(e.data(), static_cast<qsizetype>(e.size()));
         default: return {};
     }
 }
