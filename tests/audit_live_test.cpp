@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "../bench/gen_rom_collection.h"
 #include "audit/audit.h"
+#include "audit/live.h"
 #include "audit_fixture.h"
 #include "testutil.h"
 
@@ -228,4 +232,59 @@ TEST(AuditBadInput, UnreadableSetFolderIsToldAndSkipped) {
     ASSERT_EQ(a->problems().size(), 1u);
     EXPECT_NE(a->problems()[0].text.find("cannot be read"), std::string::npos);
     EXPECT_EQ(a->result("cliffhgr").status, Status::Incomplete);
+}
+
+TEST(ChangeQueue, APathIsGivenOnceItHasBeenQuietLongEnough) {
+    using namespace std::chrono_literals;
+    const auto t0 = audit::LiveClock::time_point{};
+    audit::ChangeQueue q(200ms);
+    EXPECT_FALSE(q.nextDue());
+    q.note("/r/a.zip", t0);
+    q.note("/r/b.zip", t0 + 50ms);
+    q.note("/r/a.zip", t0 + 100ms);  // still being written
+    EXPECT_EQ(*q.nextDue(), t0 + 250ms);
+    EXPECT_TRUE(q.takeReady(t0 + 249ms).empty());
+    EXPECT_EQ(q.takeReady(t0 + 250ms), std::vector<std::string>{"/r/b.zip"});
+    EXPECT_EQ(*q.nextDue(), t0 + 300ms);
+    EXPECT_EQ(q.takeReady(t0 + 300ms), std::vector<std::string>{"/r/a.zip"});
+    EXPECT_TRUE(q.empty());
+    EXPECT_TRUE(q.takeReady(t0 + 10s).empty());
+}
+
+// The watch, the quiet wait and the audit together, with the kernel's real events: a zip
+// copied in, then a set folder made and its disk put in it (the new folder is watched too).
+TEST_F(Live, WatchedFoldersFollowZipsAndSetFoldersAsTheyArrive) {
+    using namespace std::chrono_literals;
+    fs::remove(zipPath("namco54"));
+    fs::rename(folder + "/cliffhgr", dir.native("away"));
+    live = audit::Audit::run(facts, {folder});
+    audit::LiveAudit watch(*live, 50ms);
+    ASSERT_TRUE(watch.problems().empty()) << watch.problems()[0];
+    // Waits for the watch to speak and the quiet time to pass; gives the batch of changes.
+    auto settle = [&] {
+        std::set<std::string> names;
+        bool applied = false;
+        for (int round = 0; round < 40; ++round) {
+            pollfd p{watch.descriptor(), POLLIN, 0};
+            ::poll(&p, 1, 50);
+            watch.takeEvents(audit::LiveClock::now());
+            if (watch.nextDue()) {
+                std::this_thread::sleep_until(*watch.nextDue());
+                for (const auto& c : watch.apply(audit::LiveClock::now()).changed) names.insert(std::string(facts->name(c.set)));
+                applied = true;
+            } else if (applied) {
+                break;
+            }
+        }
+        return names;
+    };
+    writeZip("namco54");
+    EXPECT_EQ(settle(), (std::set<std::string>{"galaga", "galagamf", "galagamk", "galagamw", "galagao", "gatsbee"}));
+    EXPECT_EQ(live->result("galaga").status, Status::Complete);
+
+    fs::create_directory(folder + "/cliffhgr");
+    settle();
+    fs::copy_file(dir.native("away/cliffhgr.chd"), folder + "/cliffhgr/cliffhgr.chd");
+    EXPECT_EQ(settle(), (std::set<std::string>{"cliffhgr", "cliffhgra", "cliffhgra2"}));
+    EXPECT_EQ(live->result("cliffhgra2").status, Status::Complete);
 }
