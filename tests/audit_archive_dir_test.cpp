@@ -174,7 +174,8 @@ TEST(ArchiveDir, DamagedBytesAreRefusedInPlainWords) {
         {"empty file", "", "too short to be a zip"},
         {"a few bytes", "PK\x03\x04garbage", "too short to be a zip"},
         {"not a zip", std::string(4000, 'x'), "not a zip archive"},
-        {"cut before its end record", good.substr(0, good.size() - 10), "not a zip archive"},
+        {"cut before its end record", good.substr(0, good.size() - 10), "truncated"},
+        {"cut inside its end record", good.substr(0, good.size() - 5), "cut short"},
         {"cut inside its directory", good.substr(0, good.size() / 2) + good.substr(good.size() - 22), "damaged or truncated"},
         {"directory past the end record", oneEntry + eocd(0, 1, 5000, 0), "damaged or truncated"},
         {"one part of a split archive", oneEntry + eocd(1, 1, static_cast<std::uint32_t>(oneEntry.size()), 0), "split zip"},
@@ -191,8 +192,7 @@ TEST(ArchiveDir, DamagedBytesAreRefusedInPlainWords) {
 }
 
 // The zip "InfoZIP" way past 65,535 files: the end record counts modulo 65,536, so only the
-// directory's real length tells. Such a directory is read within the byte limit and then
-// refused, with nothing kept.
+// directory's real length tells. Such a directory is refused, with nothing kept.
 TEST(ArchiveDir, DirectoryOfMoreFilesThanAnyRomSetIsRefusedAndNothingKept) {
     const std::size_t n = audit::kMaxEntries + 50000;
     std::string bytes;

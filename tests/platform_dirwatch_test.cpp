@@ -56,6 +56,18 @@ TEST(DirEntries, KindsStampsAndHiddenNames) {
     EXPECT_EQ(by["loop"].kind, EntryKind::Broken);
     EXPECT_EQ(by["loop"].problem.reason, "the link loops");
     EXPECT_FALSE(platform::listEntries(dir.native("none")).result.ok());
+
+    // Without stamps: kinds from the listing, links still looked at.
+    std::map<std::string, platform::DirEntry> quick;
+    for (const auto& e : platform::listEntries(dir.path(), false).entries) quick[e.name] = e;
+    EXPECT_EQ(quick.size(), 5u);
+    EXPECT_EQ(quick["a.zip"].kind, EntryKind::File);
+    EXPECT_EQ(quick["a.zip"].stamp, platform::FileStamp{});
+    EXPECT_EQ(quick["set"].kind, EntryKind::Folder);
+    EXPECT_EQ(quick["link.zip"].kind, EntryKind::File);
+    EXPECT_EQ(quick["link.zip"].stamp, by["a.zip"].stamp);
+    EXPECT_EQ(quick["loop"].kind, EntryKind::Broken);
+    EXPECT_EQ(quick["fifo.zip"].kind, EntryKind::Other);
 }
 
 TEST(DirEntries, ReadAtFileTellsAReplacementOrAWrite) {
@@ -67,15 +79,17 @@ TEST(DirEntries, ReadAtFileTellsAReplacementOrAWrite) {
     ASSERT_TRUE(file.readAt(3, 4, buf));
     EXPECT_EQ(std::string(buf, 4), "3456");
     EXPECT_FALSE(file.readAt(8, 4, buf));  // past the end
-    EXPECT_TRUE(file.unchangedAt(f));
+    EXPECT_TRUE(file.unchanged());
     dir.write("y.zip", "other");
     fs::rename(dir.native("y.zip"), f);
-    EXPECT_FALSE(file.unchangedAt(f));  // another file under the name
+    EXPECT_TRUE(file.unchanged());  // another file under the name: the open one is whole
+    ASSERT_TRUE(file.readAt(0, 4, buf));
+    EXPECT_EQ(std::string(buf, 4), "0123");
 
     platform::ReadAtFile again;
     ASSERT_TRUE(again.open(f).ok());
     std::ofstream(f, std::ios::app) << "more";
-    EXPECT_FALSE(again.unchangedAt(f));  // written meanwhile
+    EXPECT_FALSE(again.unchanged());  // written meanwhile
 
     ASSERT_EQ(::mkfifo(dir.native("fifo").c_str(), 0644), 0);
     EXPECT_EQ(again.open(dir.native("fifo")).error, platform::FileError::NotOrdinary);

@@ -2,7 +2,8 @@
 // What an archive in a rom folder holds, learnt from its directory alone: the name, size and
 // CRC of every file, without decompressing anything.
 //
-// Zip files are read with libzip from their central directory. 7z files are read with
+// Zip files are read with minizip from their central directory, entry by entry (nothing is
+// kept per entry inside the library, and no date is converted). 7z files are read with
 // libarchive, which gives each file's name and size but not its CRC (its API has none), so
 // a rom in a 7z file is recognised by name and size; the 7z header is itself compressed,
 // and only that header is unpacked.
@@ -22,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dir_entries.h"
+
 namespace audit {
 
 struct ArchiveEntry {
@@ -34,11 +37,13 @@ struct ArchiveEntry {
 struct ArchiveDir {
     std::vector<ArchiveEntry> entries;  // files only, in directory order
     std::string problem;                // why it could not be read; empty when it was
+    platform::FileStamp stamp;          // the file's, as it was read (readArchiveFile)
     bool ok() const { return problem.empty(); }
 };
 
-// The largest directory taken: the largest merged rom sets hold a few thousand files.
-inline constexpr std::uint64_t kMaxEntries = 100000;
+// The largest directory taken: the largest merged rom sets hold a few thousand files, and
+// none comes near the 65,535 a plain zip directory can count.
+inline constexpr std::uint64_t kMaxEntries = 65535;
 inline constexpr std::uint64_t kMaxDirectoryBytes = 16u << 20;
 
 // Bytes of an archive by offset: a file on disk, or a buffer in memory.
@@ -60,9 +65,10 @@ ArchiveDir read7zDirectory(ByteSource& bytes);
 ArchiveDir read7zDirectory(std::string_view wholeArchive);
 
 enum class ArchiveKind : std::uint8_t { Zip, SevenZip };
-// The directory of the archive file at `nativePath`. A file that changes while it is read
-// is read again (at most three times in all).
-ArchiveDir readArchiveFile(const std::string& nativePath, ArchiveKind kind);
+// The directory of the archive file at `nativePath`. A file written while it is read is read
+// again (at most three times in all); one replaced under its name is read whole as it was.
+// `in`, when given, is the folder of `nativePath`, kept open by a caller reading many files.
+ArchiveDir readArchiveFile(const std::string& nativePath, ArchiveKind kind, const platform::OpenFolder* in = nullptr);
 
 // A file or entry name as it can be shown: valid UTF-8 as it is, control characters as
 // "\n", "\t" or "\xNN", other invalid bytes as "\xNN".

@@ -30,8 +30,9 @@ private:
 class FileSource : public ByteSource {
 public:
     // Empty when open; else why the file cannot be read, in plain words.
-    std::string open(const std::string& path) {
-        const platform::FileResult r = file_.open(path);
+    // `in`, when given, is the open folder of `path`: the file opens by its name in it.
+    std::string open(const std::string& path, const platform::OpenFolder* in = nullptr) {
+        const platform::FileResult r = in ? file_.open(*in, path.substr(path.rfind('/') + 1)) : file_.open(path);
         if (r.ok()) return {};
         if (r.error == platform::FileError::NotOrdinary) return "it is not an ordinary file (a FIFO, device or folder)";
         return r.reason;
@@ -42,9 +43,10 @@ public:
             std::memcpy(out, window_.data() + (offset - windowAt_), n);
             return true;
         }
-        if (n > kMaxKept) return file_.readAt(offset, n, out);
-        // Keep what is read (at least a window's worth), for the reads that follow: libzip
-        // reads the end of the file twice and a directory entry by entry.
+        // A large read is the caller's to keep; small reads nearby are served from a window.
+        if (n >= kDirect) return file_.readAt(offset, n, out);
+        // Keep a window's worth around a small read, for the small reads that follow (the
+        // 7z reader's blocks, a zip64 record).
         if (offset > size() || size() - offset < n) return file_.readAt(offset, n, out);  // fails
         const std::uint64_t len = std::max<std::uint64_t>(n, std::min<std::uint64_t>(kWindow, size() - offset));
         window_.resize(static_cast<std::size_t>(len));
@@ -59,11 +61,12 @@ public:
     std::string failure() const override {
         return file_.error().reason.empty() ? "a read error occurred" : file_.error().reason;
     }
-    bool unchangedAt(const std::string& path) const { return file_.unchangedAt(path); }
+    bool unchanged() const { return file_.unchanged(); }
+    const platform::FileStamp& stamp() const { return file_.stamp(); }
 
 private:
     static constexpr std::size_t kWindow = 64 * 1024;
-    static constexpr std::size_t kMaxKept = 256 * 1024;
+    static constexpr std::size_t kDirect = 4096;
     platform::ReadAtFile file_;
     std::string window_;
     std::uint64_t windowAt_ = 0;

@@ -148,22 +148,26 @@ std::vector<SetId> Audit::placesOf(SetId set) const {
 void Audit::buildUsers() {
     const std::size_t n = facts_->size();
     std::vector<std::uint32_t> count(n + 1, 0);
-    std::vector<SetId> places;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (SetId id = 0; id < n; ++id) {
-            if (facts_->set(id).isDevice) continue;
-            places = placesOf(id);
-            for (SetId p : places) {
-                if (pass == 0) ++count[p + 1];
-                else users_[userBegin_[p] + count[p]++] = id;
+    // Each set's places without a list of its own: its chain, then each device's.
+    auto forEachPlace = [&](SetId id, auto&& fn) {
+        SetId chain[SetTable::kMaxChain], dev[SetTable::kMaxChain];
+        const std::size_t cn = facts_->chain(id, chain);
+        for (std::size_t k = 0; k < cn; ++k) fn(chain[k]);
+        for (SetId d : facts_->devices(id)) {
+            const std::size_t dn = facts_->chain(d, dev);
+            for (std::size_t k = 0; k < dn; ++k) {
+                if (std::find(chain, chain + cn, dev[k]) == chain + cn) fn(dev[k]);
             }
         }
-        if (pass == 0) {
-            for (std::size_t p = 0; p < n; ++p) count[p + 1] += count[p];
-            userBegin_ = count;
-            users_.assign(count[n], kNoSet);
-            std::fill(count.begin(), count.end(), 0);
-        }
+    };
+    for (SetId id = 0; id < n; ++id) {
+        if (!facts_->set(id).isDevice) forEachPlace(id, [&](SetId p) { ++count[p + 1]; });
+    }
+    for (std::size_t p = 0; p < n; ++p) count[p + 1] += count[p];
+    userBegin_ = count;
+    users_.assign(count[n], kNoSet);
+    for (SetId id = 0; id < n; ++id) {
+        if (!facts_->set(id).isDevice) forEachPlace(id, [&](SetId p) { users_[count[p]++] = id; });
     }
 }
 

@@ -94,8 +94,8 @@ std::string RomFolders::placeName(std::uint32_t place) const {
     return std::string(extraPlaces_.name(place - static_cast<std::uint32_t>(facts_.size())));
 }
 
-void RomFolders::listFolder(std::uint32_t folder, std::vector<platform::DirEntry>& out) {
-    platform::DirListing listing = platform::listEntries(folders_[folder]);
+void RomFolders::listFolder(std::uint32_t folder, std::vector<platform::DirEntry>& out, bool stamps) {
+    platform::DirListing listing = platform::listEntries(folders_[folder], stamps);
     folderProblems_[folder].clear();
     if (!listing.result.ok()) {
         folderProblems_[folder] = problemText(folders_[folder], "the rom folder cannot be read: " + listing.result.reason);
@@ -107,24 +107,27 @@ bool RomFolders::scanAll(const ScanProgress& progress, const std::atomic<bool>* 
     std::vector<std::vector<platform::DirEntry>> listed(folders_.size());
     std::size_t total = 0;
     for (std::uint32_t f = 0; f < folders_.size(); ++f) {
-        listFolder(f, listed[f]);
+        listFolder(f, listed[f], false);  // each archive's stamp comes with its reading
         total += listed[f].size();
     }
     sources_.reserve(total);
+    byCrc_.reserve(total * 12);  // a rom set holds some ten files
     std::size_t done = 0;
     for (std::uint32_t f = 0; f < folders_.size(); ++f) {
+        const platform::OpenFolder open(folders_[f]);
         for (const platform::DirEntry& e : listed[f]) {
             if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-            addSource(f, e);
+            addSource(f, e, &open);
             if (progress && (++done % 256 == 0 || done == total)) progress(done, total);
         }
     }
     return true;
 }
 
-void RomFolders::readSource(Source& s, const platform::DirEntry& entry) {
+void RomFolders::readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in) {
     s.stamp = entry.stamp;
     if (s.kind == SourceKind::Folder) {
+        if (s.stamp == platform::FileStamp{}) s.stamp = platform::statEntry(s.path).stamp;
         readSetFolder(s);
         return;
     }
@@ -137,13 +140,15 @@ void RomFolders::readSource(Source& s, const platform::DirEntry& entry) {
         return;
     }
     if (s.place >= facts_.size()) return;  // named after no set: never read
-    ArchiveDir dir = readArchiveFile(s.path, s.kind == SourceKind::Zip ? ArchiveKind::Zip : ArchiveKind::SevenZip);
+    ArchiveDir dir = readArchiveFile(s.path, s.kind == SourceKind::Zip ? ArchiveKind::Zip : ArchiveKind::SevenZip,
+                                     in && in->isOpen() ? in : nullptr);
     s.problem = std::move(dir.problem);
     s.files = std::move(dir.entries);
     s.read = s.problem.empty();
+    if (!(dir.stamp == platform::FileStamp{})) s.stamp = dir.stamp;
 }
 
-std::uint32_t RomFolders::addSource(std::uint32_t folder, const platform::DirEntry& entry) {
+std::uint32_t RomFolders::addSource(std::uint32_t folder, const platform::DirEntry& entry, const platform::OpenFolder* in) {
     std::string name;
     SourceKind kind;
     if (!sourceName(entry, name, kind)) return NameIndex::kNone;
@@ -162,13 +167,13 @@ std::uint32_t RomFolders::addSource(std::uint32_t folder, const platform::DirEnt
     s.place = placeOf(name);
     s.kind = kind;
     s.live = true;
-    readSource(s, entry);
+    readSource(s, entry, in);
     // Kept in folder order at its place, so the first source is the first rom folder's.
     std::uint32_t* link = &placeHead_[s.place];
     while (*link != kNoSource && sources_[*link].folder <= folder) link = &sources_[*link].nextAtPlace;
     s.nextAtPlace = *link;
     *link = id;
-    byPath_[s.path] = id;
+    if (!byPath_.empty()) byPath_[s.path] = id;
     index(s, +1);
     return s.place;
 }
@@ -196,7 +201,7 @@ void RomFolders::removeSource(std::uint32_t id) {
     std::uint32_t* link = &placeHead_[s.place];
     while (*link != id) link = &sources_[*link].nextAtPlace;
     *link = s.nextAtPlace;
-    byPath_.erase(s.path);
+    if (!byPath_.empty()) byPath_.erase(s.path);
     s = Source{};
     freeSlots_.push_back(id);
 }
@@ -214,6 +219,12 @@ std::uint32_t RomFolders::refresh(std::uint32_t folder, const std::string& entry
                                                                                        : platform::EntryKind::Folder;
     if (!sourceName(asNamed, name, kind)) return NameIndex::kNone;
     const std::string path = joined(folders_[folder], entryName);
+    if (byPath_.empty()) {  // made on the first change: a full scan never needs it
+        for (std::uint32_t id = 0; id < sources_.size(); ++id) {
+            if (sources_[id].live) byPath_[sources_[id].path] = id;
+        }
+        byPath_[std::string()] = kNoSource;  // never empty again
+    }
     auto old = byPath_.find(path);
     if (old != byPath_.end()) removeSource(old->second);
     if (!gone) return addSource(folder, now);
@@ -222,7 +233,7 @@ std::uint32_t RomFolders::refresh(std::uint32_t folder, const std::string& entry
 
 std::vector<std::uint32_t> RomFolders::rescanFolder(std::uint32_t folder) {
     std::vector<platform::DirEntry> listed;
-    listFolder(folder, listed);
+    listFolder(folder, listed, true);
     std::unordered_map<std::string, const platform::DirEntry*> byName;
     for (const platform::DirEntry& e : listed) byName[e.name] = &e;
     std::vector<std::string> stale;

@@ -89,9 +89,10 @@ public:
     std::vector<Problem> problems() const;
 
 private:
-    void listFolder(std::uint32_t folder, std::vector<platform::DirEntry>& out);
-    std::uint32_t addSource(std::uint32_t folder, const platform::DirEntry& entry);
-    void readSource(Source& s, const platform::DirEntry& entry);
+    void listFolder(std::uint32_t folder, std::vector<platform::DirEntry>& out, bool stamps);
+    std::uint32_t addSource(std::uint32_t folder, const platform::DirEntry& entry,
+                            const platform::OpenFolder* in = nullptr);
+    void readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in);
     void index(const Source& s, int delta);
     void removeSource(std::uint32_t id);
     void ensurePlace(std::uint32_t place);

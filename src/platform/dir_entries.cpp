@@ -47,7 +47,7 @@ void fillFromStat(DirEntry& e, int rc, const struct stat& st) {
 
 }  // namespace
 
-DirListing listEntries(const std::string& dir) {
+DirListing listEntries(const std::string& dir, bool stamps) {
     DirListing out;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) {
@@ -65,9 +65,13 @@ DirListing listEntries(const std::string& dir) {
         if (e->d_name[0] == '.') continue;  // ".", ".." and hidden names
         DirEntry entry;
         entry.name = e->d_name;
-        struct stat st {};
-        const int rc = ::fstatat(dfd, e->d_name, &st, 0);
-        fillFromStat(entry, rc, st);
+        if (!stamps && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
+            entry.kind = e->d_type == DT_REG ? EntryKind::File : EntryKind::Folder;
+        } else {
+            struct stat st {};
+            const int rc = ::fstatat(dfd, e->d_name, &st, 0);
+            fillFromStat(entry, rc, st);
+        }
         out.entries.push_back(std::move(entry));
         errno = 0;
     }
@@ -108,11 +112,29 @@ void ReadAtFile::close() {
     fd_ = -1;
 }
 
-FileResult ReadAtFile::open(const std::string& path) {
+OpenFolder::OpenFolder(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+OpenFolder::~OpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileResult ReadAtFile::open(const std::string& path) { return openAt(AT_FDCWD, path.c_str()); }
+
+FileResult ReadAtFile::open(const OpenFolder& folder, const std::string& name) {
+    if (folder.fd_ < 0 || name.find('/') != std::string::npos) {
+        close();
+        return error_ = fileResult(FileError::Missing);
+    }
+    return openAt(folder.fd_, name.c_str());
+}
+
+FileResult ReadAtFile::openAt(int dirFd, const char* path) {
     close();
     error_ = {};
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is then refused.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return error_ = resultFromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -152,13 +174,10 @@ bool ReadAtFile::readAt(std::uint64_t offset, std::size_t n, char* out) {
     return true;
 }
 
-bool ReadAtFile::unchangedAt(const std::string& path) const {
+bool ReadAtFile::unchanged() const {
     if (fd_ < 0) return false;
     struct stat now {};
-    if (::fstat(fd_, &now) != 0 || !(stampOf(now) == stamp_)) return false;
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0) return false;
-    return named.st_ino == now.st_ino && named.st_dev == now.st_dev;
+    return ::fstat(fd_, &now) == 0 && stampOf(now) == stamp_;
 }
 
 }  // namespace platform

@@ -42,10 +42,28 @@ struct DirListing {
 };
 
 // Lists `dir` once. Names beginning with a dot are hidden and left out.
-DirListing listEntries(const std::string& dir);
+// With `stamps` false, files and folders are told apart from the listing alone (no look at
+// each entry) and their stamps stay empty; links and entries of unknown kind are still
+// looked at. A folder of 100,000 zips lists several times faster.
+DirListing listEntries(const std::string& dir, bool stamps = true);
 
 // What `path` is now (links followed). `kind` Broken with `error` Missing when it is gone.
 DirEntry statEntry(const std::string& path);
+
+// A folder kept open while many files in it are opened by name: the path is not walked
+// again for each file.
+class OpenFolder {
+public:
+    explicit OpenFolder(const std::string& path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    friend class ReadAtFile;
+    int fd_ = -1;
+};
 
 // A file opened for reading at any offset. Only ordinary files open: a FIFO, device or
 // folder is refused without blocking, a link that loops is told as such.
@@ -59,6 +77,8 @@ public:
     ReadAtFile& operator=(const ReadAtFile&) = delete;
 
     FileResult open(const std::string& path);
+    // The file `name` of an open folder (a plain name, no separator).
+    FileResult open(const OpenFolder& folder, const std::string& name);
     bool isOpen() const { return fd_ >= 0; }
     void close();
 
@@ -69,11 +89,13 @@ public:
     // failure, which is what a file truncated meanwhile gives.
     bool readAt(std::uint64_t offset, std::size_t n, char* out);
     const FileResult& error() const { return error_; }
-    // True while the open file is unchanged and `path` still names it: false when it was
-    // written meanwhile or another file was put in its place.
-    bool unchangedAt(const std::string& path) const;
+    // True while the open file is as it was when opened: false when it was written (or cut
+    // short) meanwhile. A file put in its place under the same name leaves the open one
+    // whole, and is a change of its own for whoever watches the folder.
+    bool unchanged() const;
 
 private:
+    FileResult openAt(int dirFd, const char* path);
     int fd_ = -1;
     FileStamp stamp_;
     FileResult error_;
