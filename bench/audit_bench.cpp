@@ -181,7 +181,7 @@ void BM_ZipAdded_BusiestDevice(benchmark::State& state) { zipAdded(state, true);
 
 // The console report, then the ratios the goals are stated in. The machine is shared: of
 // the repetitions of a step, the fastest (the least disturbed) stands for it, floor and
-// audit alike.
+// audit alike. Wall time is what the user waits; CPU time (all threads) is the work done.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -195,7 +195,7 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios (wall time; CPU time in brackets):\n");
+        std::printf("\nRatios, fastest of the repetitions (wall time; CPU time of all threads in brackets):\n");
         for (const char* scale : {"1", "10"}) {
             const std::string f = std::string("BM_Floor/") + scale, a = std::string("BM_FullAudit/") + scale;
             if (wall_.count(f) && wall_.count(a))
@@ -221,9 +221,10 @@ private:
 
 }  // namespace
 
-BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_FullAudit)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_FullAudit_ReadingOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
+// CPU time of the whole process: the audit reads archives on a few threads.
+BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullAudit)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullAudit_ReadingOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_ZipAdded_Clone)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ZipAdded_BusiestDevice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
 

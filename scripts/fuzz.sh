@@ -6,14 +6,14 @@
 #   scripts/fuzz.sh [seconds-per-target] [target ...]     (default: 30 s, every target)
 #   scripts/fuzz.sh 3600 history                          (one target for an hour)
 #
-# Targets: settings catalog rtf history cmdline gamelist. A finding stops the run; the input is kept
+# Targets: settings catalog rtf history cmdline gamelist zipdir. A finding stops the run; the input is kept
 # as build-fuzz/crash-<target>-*, and can be replayed with build-fuzz/fuzz/fuzz_<target> FILE.
 set -e
 cd "$(dirname "$0")/.."
 top=$(pwd)
 secs=${1:-30}
 [ $# -gt 0 ] && shift
-targets=${*:-settings catalog rtf history cmdline gamelist}
+targets=${*:-settings catalog rtf history cmdline gamelist zipdir}
 out=${QUIRN_FUZZ_DIR:-$top/build-fuzz}
 jobs=${QUIRN_JOBS:-$(nproc)}
 
@@ -27,7 +27,7 @@ nice -n 19 cmake --build "$out" -j"$jobs" --target $build
 # Seeds, made afresh each time from the project's own files.
 seeds=$out/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/settings" "$seeds/catalog" "$seeds/rtf" "$seeds/history" "$seeds/cmdline" "$seeds/gamelist"
+mkdir -p "$seeds/settings" "$seeds/catalog" "$seeds/rtf" "$seeds/history" "$seeds/cmdline" "$seeds/gamelist" "$seeds/zipdir"
 n=0
 for f in data/cfg/*.ini; do
   n=$((n + 1))
@@ -48,6 +48,7 @@ done
 cp fuzz/seeds/rtf/* "$seeds/rtf/"
 cp data/history.dat "$seeds/history/"
 cp fuzz/seeds/cmdline/* "$seeds/cmdline/"
+cp fuzz/seeds/zipdir/* "$seeds/zipdir/"
 # The game list with a few records of other emulators, then the emulator's own list output.
 for e in 0 1 2; do
   { printf "\\00$e"; grep -m 40 -v ',"Mame"' data/cfg/multiarc/multigames.txt; head -n 60 data/cfg/multiarc/multigames.txt
@@ -60,6 +61,7 @@ for t in $targets; do
     catalog) max=16384 ;;
     cmdline) max=1024 ;;
     gamelist) max=16384 ;;
+    zipdir) max=65536 ;;
     *) max=8192 ;;
   esac
   mkdir -p "$out/corpus/$t"

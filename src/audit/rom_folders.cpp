@@ -1,6 +1,8 @@
 #include "audit/rom_folders.h"
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 namespace audit {
 
@@ -103,28 +105,60 @@ void RomFolders::listFolder(std::uint32_t folder, std::vector<platform::DirEntry
     out = std::move(listing.entries);
 }
 
+namespace {
+
+// Reading directories is most of a full audit, and each archive is read on its own: a few
+// threads share the work (on a cold disk they also keep its queue busy).
+unsigned readerThreads(std::size_t items) {
+    if (items < 64) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+}  // namespace
+
 bool RomFolders::scanAll(const ScanProgress& progress, const std::atomic<bool>* cancel) {
     std::vector<std::vector<platform::DirEntry>> listed(folders_.size());
-    std::size_t total = 0;
+    std::vector<std::unique_ptr<platform::OpenFolder>> open;
+    struct Item {
+        std::uint32_t folder;
+        const platform::DirEntry* entry;
+    };
+    std::vector<Item> items;
     for (std::uint32_t f = 0; f < folders_.size(); ++f) {
         listFolder(f, listed[f], false);  // each archive's stamp comes with its reading
-        total += listed[f].size();
+        open.push_back(std::make_unique<platform::OpenFolder>(folders_[f]));
+        for (const platform::DirEntry& e : listed[f]) items.push_back({f, &e});
     }
-    sources_.reserve(total);
-    byCrc_.reserve(total * 12);  // a rom set holds some ten files
-    std::size_t done = 0;
-    for (std::uint32_t f = 0; f < folders_.size(); ++f) {
-        const platform::OpenFolder open(folders_[f]);
-        for (const platform::DirEntry& e : listed[f]) {
-            if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-            addSource(f, e, &open);
-            if (progress && (++done % 256 == 0 || done == total)) progress(done, total);
+    std::vector<Source> prepared(items.size());
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
+    auto work = [&](unsigned first, unsigned step, bool reports) {
+        for (std::size_t i = first; i < items.size(); i += step) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                stopped = true;
+                return;
+            }
+            prepared[i] = prepareSource(items[i].folder, *items[i].entry, open[items[i].folder].get());
+            const std::size_t n = done.fetch_add(1) + 1;
+            if (reports && progress && (i / step) % 64 == 0) progress(n, items.size());
         }
+    };
+    const unsigned threads = readerThreads(items.size());
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads, false);
+    work(0, threads, true);
+    for (std::thread& t : helpers) t.join();
+    if (stopped) return false;
+    sources_.reserve(items.size());
+    byCrc_.reserve(items.size() * 12);  // a rom set holds some ten files
+    for (Source& s : prepared) {
+        if (s.live) insertSource(std::move(s));
     }
+    if (progress) progress(items.size(), items.size());
     return true;
 }
 
-void RomFolders::readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in) {
+void RomFolders::readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in) const {
     s.stamp = entry.stamp;
     if (s.kind == SourceKind::Folder) {
         if (s.stamp == platform::FileStamp{}) s.stamp = platform::statEntry(s.path).stamp;
@@ -139,7 +173,7 @@ void RomFolders::readSource(Source& s, const platform::DirEntry& entry, const pl
         s.problem = "it is not an ordinary file (a FIFO, device or folder)";
         return;
     }
-    if (s.place >= facts_.size()) return;  // named after no set: never read
+    if (s.place == kNoSet) return;  // named after no set: never read
     ArchiveDir dir = readArchiveFile(s.path, s.kind == SourceKind::Zip ? ArchiveKind::Zip : ArchiveKind::SevenZip,
                                      in && in->isOpen() ? in : nullptr);
     s.problem = std::move(dir.problem);
@@ -148,10 +182,27 @@ void RomFolders::readSource(Source& s, const platform::DirEntry& entry, const pl
     if (!(dir.stamp == platform::FileStamp{})) s.stamp = dir.stamp;
 }
 
-std::uint32_t RomFolders::addSource(std::uint32_t folder, const platform::DirEntry& entry, const platform::OpenFolder* in) {
+// What `entry` of `folder` holds, read without touching anything shared: `place` is the set's
+// number, or kNoSet for a name of no set (numbered when the source is inserted). Not `live`
+// when the entry stands for no source.
+Source RomFolders::prepareSource(std::uint32_t folder, const platform::DirEntry& entry, const platform::OpenFolder* in) const {
+    Source s;
     std::string name;
-    SourceKind kind;
-    if (!sourceName(entry, name, kind)) return NameIndex::kNone;
+    if (!sourceName(entry, name, s.kind)) return s;
+    s.path = joined(folders_[folder], entry.name);
+    s.folder = folder;
+    s.place = facts_.find(name);
+    s.live = true;
+    readSource(s, entry, in);
+    return s;
+}
+
+std::uint32_t RomFolders::insertSource(Source&& prepared) {
+    if (prepared.place == kNoSet) {  // a name of no set: numbered now, from the entry's name
+        std::string name = prepared.path.substr(prepared.path.rfind('/') + 1);
+        if (prepared.kind != SourceKind::Folder) name.resize(name.rfind('.'));
+        prepared.place = placeOf(name);
+    }
     std::uint32_t id;
     if (!freeSlots_.empty()) {
         id = freeSlots_.back();
@@ -161,21 +212,20 @@ std::uint32_t RomFolders::addSource(std::uint32_t folder, const platform::DirEnt
         sources_.emplace_back();
     }
     Source& s = sources_[id];
-    s = Source{};
-    s.path = joined(folders_[folder], entry.name);
-    s.folder = folder;
-    s.place = placeOf(name);
-    s.kind = kind;
-    s.live = true;
-    readSource(s, entry, in);
+    s = std::move(prepared);
     // Kept in folder order at its place, so the first source is the first rom folder's.
     std::uint32_t* link = &placeHead_[s.place];
-    while (*link != kNoSource && sources_[*link].folder <= folder) link = &sources_[*link].nextAtPlace;
+    while (*link != kNoSource && sources_[*link].folder <= s.folder) link = &sources_[*link].nextAtPlace;
     s.nextAtPlace = *link;
     *link = id;
     if (!byPath_.empty()) byPath_[s.path] = id;
     index(s, +1);
     return s.place;
+}
+
+std::uint32_t RomFolders::addSource(std::uint32_t folder, const platform::DirEntry& entry, const platform::OpenFolder* in) {
+    Source s = prepareSource(folder, entry, in);
+    return s.live ? insertSource(std::move(s)) : NameIndex::kNone;
 }
 
 void RomFolders::index(const Source& s, int delta) {

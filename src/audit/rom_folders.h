@@ -60,7 +60,8 @@ public:
     RomFolders(const SetTable& facts, std::vector<std::string> folders);
 
     const std::vector<std::string>& folders() const { return folders_; }
-    // Lists every folder and reads every source. False when cancelled.
+    // Lists every folder and reads every source (the archives on a few threads, when there
+    // are many). False when cancelled.
     bool scanAll(const ScanProgress& progress, const std::atomic<bool>* cancel);
 
     // The place of a name: a set's number for a set name, a number past them otherwise.
@@ -92,7 +93,9 @@ private:
     void listFolder(std::uint32_t folder, std::vector<platform::DirEntry>& out, bool stamps);
     std::uint32_t addSource(std::uint32_t folder, const platform::DirEntry& entry,
                             const platform::OpenFolder* in = nullptr);
-    void readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in);
+    Source prepareSource(std::uint32_t folder, const platform::DirEntry& entry, const platform::OpenFolder* in) const;
+    std::uint32_t insertSource(Source&& prepared);
+    void readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in) const;
     void index(const Source& s, int delta);
     void removeSource(std::uint32_t id);
     void ensurePlace(std::uint32_t place);

@@ -1,5 +1,7 @@
 #include "audit/unlock.h"
 
+#include "audit/why_not.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -80,6 +82,28 @@ std::string unlockName(const Audit& a, const UnlockItem& item) {
     const std::string name = printable(a.facts().name(item.owner));
     if (item.disk) return name + "/" + (item.files.size() == 1 ? item.files[0] : std::string("*.chd"));
     return name + ".zip";
+}
+
+std::vector<UnlockRow> unlockRows(const Audit& a, const std::vector<UnlockItem>& items) {
+    std::vector<UnlockRow> out;
+    out.reserve(items.size());
+    for (const UnlockItem& it : items) {
+        UnlockRow r;
+        r.add = unlockName(a, it);
+        r.kind = belongsWord(it.role);
+        if (!it.present && !it.disk) {
+            r.missing = "not in any rom folder";
+        } else {
+            r.missing = std::to_string(it.files.size()) + (it.files.size() == 1 ? " file missing: " : " files missing: ");
+            for (std::size_t i = 0; i < it.files.size() && i < 8; ++i) r.missing += (i ? ", " : "") + printable(it.files[i]);
+            if (it.files.size() > 8) r.missing += ", ...";
+        }
+        r.completes = it.completes.size();
+        r.helps = it.helps;
+        for (SetId id : it.completes) r.sets.push_back(printable(a.facts().name(id)));
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 }  // namespace audit

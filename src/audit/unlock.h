@@ -32,4 +32,15 @@ std::vector<UnlockItem> rankUnlocks(const Audit& audit, const std::atomic<bool>*
 // "neogeo.zip", "cliffhgr/cliffhgr.chd": what the user would add.
 std::string unlockName(const Audit& audit, const UnlockItem& item);
 
+// One line of the ranking as a window shows it: words only.
+struct UnlockRow {
+    std::string add;      // "namco51.zip"
+    std::string kind;     // "device", "BIOS", "parent", "own", "disk"
+    std::string missing;  // "not in any rom folder" or "2 files missing: a.bin, b.bin"
+    std::size_t completes = 0;
+    std::size_t helps = 0;
+    std::vector<std::string> sets;  // the sets it would complete
+};
+std::vector<UnlockRow> unlockRows(const Audit& audit, const std::vector<UnlockItem>& items);
+
 }  // namespace audit
