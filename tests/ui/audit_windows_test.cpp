@@ -125,7 +125,10 @@ private slots:
         clickTreeRow(w.lstUnlock, "namco51.zip");
         const QModelIndex row = rowOf(w.lstSets, "galagao");
         QVERIFY(row.isValid());
+        // A double click: the first press and release, then the second.
+        QTest::mouseClick(w.lstSets->viewport(), Qt::LeftButton, {}, w.lstSets->visualRect(row).center());
         QTest::mouseDClick(w.lstSets->viewport(), Qt::LeftButton, {}, w.lstSets->visualRect(row).center());
+        QCOMPARE(chosen, QStringList({"galagao"}));
         clickRow(w.lstSets, "gallag");
         QTest::keyClick(w.lstSets, Qt::Key_Return);
         QCOMPARE(chosen, QStringList({"galagao", "gallag"}));
