@@ -5,6 +5,8 @@
 //    every zip's central directory read once (open, read the end record and the directory,
 //    close), and the set folders listed; nothing parsed. Goal: at most 2x the floor;
 //  - the same at 10x: 452,940 sets against 100,000 zips. Goal: at most 11x the 1x audit;
+//  - the audit after a restart, the directories taken from cfg/audit.db: for information
+//    (on a warm disk cache it saves little; on a cold disk it reads no archive);
 //  - one zip added to a folder already audited: the audit's update (its directory read,
 //    the sets that look there audited again, the changed statuses given). Goal: at most
 //    10 ms of work. Two cases: a clone's own zip, and the device zip 2,519 sets use.
@@ -22,6 +24,7 @@
 #include <memory>
 
 #include "audit/audit.h"
+#include "audit/dir_cache.h"
 #include "gen_arcade_data.h"
 #include "gen_audit_facts.h"
 
@@ -151,6 +154,22 @@ void BM_FullAudit_ReadingOnly(benchmark::State& state) {
     }
 }
 
+// The audit after a restart: the directories kept in cfg/audit.db loaded, the folder listed
+// with a look at each file, and only the archives whose stamp changed read (none here).
+void BM_FullAudit_Restart(benchmark::State& state) {
+    Scale& s = data(static_cast<std::size_t>(state.range(0)));
+    const std::string db = tempDir().path() + "/audit" + std::to_string(state.range(0)) + ".db";
+    if (!std::filesystem::exists(db) && !audit::saveDirectories(db, audit::Audit::run(s.facts, {s.folder})->content()).ok())
+        state.SkipWithError("cannot save the directories");
+    for (auto _ : state) {
+        const audit::DirectoryCache cache = audit::DirectoryCache::load(db);
+        auto a = audit::Audit::run(s.facts, {s.folder}, {}, nullptr, &cache);
+        state.PauseTiming();
+        a.reset();
+        state.ResumeTiming();
+    }
+}
+
 // One zip put into the audited folder: its update, timed; taken out again, not timed.
 void zipAdded(benchmark::State& state, bool device) {
     Scale& s = data(static_cast<std::size_t>(state.range(0)));
@@ -225,6 +244,7 @@ private:
 BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_FullAudit)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_FullAudit_ReadingOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullAudit_Restart)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_ZipAdded_Clone)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ZipAdded_BusiestDevice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
 

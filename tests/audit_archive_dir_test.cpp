@@ -178,6 +178,8 @@ TEST(ArchiveDir, DamagedBytesAreRefusedInPlainWords) {
         {"cut inside its end record", good.substr(0, good.size() - 5), "cut short"},
         {"cut inside its directory", good.substr(0, good.size() / 2) + good.substr(good.size() - 22), "damaged or truncated"},
         {"directory past the end record", oneEntry + eocd(0, 1, 5000, 0), "damaged or truncated"},
+        {"last record running into the end record", oneEntry + eocd(0, 1, static_cast<std::uint32_t>(oneEntry.size() + 8), 0),
+         "damaged or truncated"},
         {"one part of a split archive", oneEntry + eocd(1, 1, static_cast<std::uint32_t>(oneEntry.size()), 0), "split zip"},
         {"zip64 directory of five million files", zip64Claim(5000000, 5000000ull * 47), "more than any rom set holds"},
         {"zip64 directory of 100 MB", zip64Claim(10, 100u << 20), "more than any rom set holds"},

@@ -199,6 +199,11 @@ void listEntries(unzFile uf, const DirSize& claim, const std::string& region, bo
     while (err == UNZ_OK) {
         if (!direct || !entryFromRecord(uf, region, e, read)) err = entryThroughMinizip(uf, name, e, read);
         if (err != UNZ_OK) break;
+        // A record running past the directory's end runs into the end record: damaged.
+        if (direct && read > claim.bytes) {
+            err = UNZ_BADZIPFILE;
+            break;
+        }
         if (!e.name.empty() && e.name.back() != '/') out.entries.push_back(std::move(e));
         err = unzGoToNextFile(uf);
     }

@@ -25,12 +25,13 @@ Audit::Audit(std::shared_ptr<const SetTable> facts, std::vector<std::string> fol
     : facts_(std::move(facts)), content_(*facts_, std::move(folders)) {}
 
 std::unique_ptr<Audit> Audit::run(std::shared_ptr<const SetTable> facts, std::vector<std::string> folders,
-                                  const ScanProgress& progress, const std::atomic<bool>* cancel) {
+                                  const ScanProgress& progress, const std::atomic<bool>* cancel,
+                                  const DirectoryCache* cache) {
     for (std::string& f : folders) {
         while (f.size() > 1 && f.back() == '/') f.pop_back();
     }
     std::unique_ptr<Audit> a(new Audit(std::move(facts), std::move(folders)));
-    if (!a->content_.scanAll(progress, cancel)) return nullptr;
+    if (!a->content_.scanAll(progress, cancel, cache)) return nullptr;
     const std::size_t n = a->facts_->size();
     a->results_.resize(n);
     for (SetId id = 0; id < n; ++id) {

@@ -66,8 +66,11 @@ class Audit {
 public:
     // Lists every rom folder once, reads every archive named after a set, then audits every
     // set. Nothing when `cancel` was set meanwhile (the caller keeps its previous audit).
+    // With `cache` (what the archives held when last read, audit/dir_cache.h), unchanged
+    // archives are not read again.
     static std::unique_ptr<Audit> run(std::shared_ptr<const SetTable> facts, std::vector<std::string> folders,
-                                      const ScanProgress& progress = {}, const std::atomic<bool>* cancel = nullptr);
+                                      const ScanProgress& progress = {}, const std::atomic<bool>* cancel = nullptr,
+                                      const DirectoryCache* cache = nullptr);
 
     const SetTable& facts() const { return *facts_; }
     const RomFolders& content() const { return content_; }

@@ -1,5 +1,7 @@
 #include "audit/rom_folders.h"
 
+#include "audit/dir_cache.h"
+
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -116,7 +118,9 @@ unsigned readerThreads(std::size_t items) {
 
 }  // namespace
 
-bool RomFolders::scanAll(const ScanProgress& progress, const std::atomic<bool>* cancel) {
+bool RomFolders::scanAll(const ScanProgress& progress, const std::atomic<bool>* cancel, const DirectoryCache* cache) {
+    // With a cache, each entry's stamp is needed before deciding to read it.
+    cache_ = cache && !cache->empty() ? cache : nullptr;
     std::vector<std::vector<platform::DirEntry>> listed(folders_.size());
     std::vector<std::unique_ptr<platform::OpenFolder>> open;
     struct Item {
@@ -125,7 +129,7 @@ bool RomFolders::scanAll(const ScanProgress& progress, const std::atomic<bool>* 
     };
     std::vector<Item> items;
     for (std::uint32_t f = 0; f < folders_.size(); ++f) {
-        listFolder(f, listed[f], false);  // each archive's stamp comes with its reading
+        listFolder(f, listed[f], cache_ != nullptr);  // without a cache, each stamp comes with the reading
         open.push_back(std::make_unique<platform::OpenFolder>(folders_[f]));
         for (const platform::DirEntry& e : listed[f]) items.push_back({f, &e});
     }
@@ -148,6 +152,7 @@ bool RomFolders::scanAll(const ScanProgress& progress, const std::atomic<bool>* 
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads, false);
     work(0, threads, true);
     for (std::thread& t : helpers) t.join();
+    cache_ = nullptr;
     if (stopped) return false;
     sources_.reserve(items.size());
     byCrc_.reserve(items.size() * 12);  // a rom set holds some ten files
@@ -174,12 +179,23 @@ void RomFolders::readSource(Source& s, const platform::DirEntry& entry, const pl
         return;
     }
     if (s.place == kNoSet) return;  // named after no set: never read
+    if (fromCache(s, entry)) return;
     ArchiveDir dir = readArchiveFile(s.path, s.kind == SourceKind::Zip ? ArchiveKind::Zip : ArchiveKind::SevenZip,
                                      in && in->isOpen() ? in : nullptr);
     s.problem = std::move(dir.problem);
     s.files = std::move(dir.entries);
     s.read = s.problem.empty();
     if (!(dir.stamp == platform::FileStamp{})) s.stamp = dir.stamp;
+}
+
+bool RomFolders::fromCache(Source& s, const platform::DirEntry& entry) const {
+    const ArchiveDir* known = cache_ ? cache_->find(s.path, entry.stamp) : nullptr;
+    if (!known) return false;
+    s.files = known->entries;
+    s.problem = known->problem;
+    s.read = s.problem.empty();
+    s.stamp = known->stamp;
+    return true;
 }
 
 // What `entry` of `folder` holds, read without touching anything shared: `place` is the set's

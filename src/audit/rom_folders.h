@@ -27,6 +27,8 @@
 
 namespace audit {
 
+class DirectoryCache;
+
 enum class SourceKind : std::uint8_t { Zip, SevenZip, Folder };
 
 inline constexpr std::uint32_t kNoSource = 0xffffffffu;
@@ -61,8 +63,9 @@ public:
 
     const std::vector<std::string>& folders() const { return folders_; }
     // Lists every folder and reads every source (the archives on a few threads, when there
-    // are many). False when cancelled.
-    bool scanAll(const ScanProgress& progress, const std::atomic<bool>* cancel);
+    // are many). With a cache, an archive whose stamp is the one recorded is taken from it
+    // instead of being read. False when cancelled.
+    bool scanAll(const ScanProgress& progress, const std::atomic<bool>* cancel, const DirectoryCache* cache = nullptr);
 
     // The place of a name: a set's number for a set name, a number past them otherwise.
     std::uint32_t placeOf(std::string_view name);
@@ -96,11 +99,13 @@ private:
     Source prepareSource(std::uint32_t folder, const platform::DirEntry& entry, const platform::OpenFolder* in) const;
     std::uint32_t insertSource(Source&& prepared);
     void readSource(Source& s, const platform::DirEntry& entry, const platform::OpenFolder* in) const;
+    bool fromCache(Source& s, const platform::DirEntry& entry) const;
     void index(const Source& s, int delta);
     void removeSource(std::uint32_t id);
     void ensurePlace(std::uint32_t place);
 
     const SetTable& facts_;
+    const DirectoryCache* cache_ = nullptr;  // during scanAll only
     std::vector<std::string> folders_;
     std::vector<std::string> folderProblems_;
     NameIndex extraPlaces_;  // names no set has, numbered after the sets
