@@ -7,6 +7,7 @@
 
 #include "../bench/gen_rom_collection.h"
 #include "audit/available.h"
+#include "audit/rom_path.h"
 #include "audit/unlock.h"
 #include "audit/why_not.h"
 #include "audit_fixture.h"
@@ -195,4 +196,34 @@ TEST(Unlock, MissingZipsAndFilesRankedBySetsEachWouldComplete) {
     EXPECT_EQ(items[3].files, std::vector<std::string>{"136028.142"});
     EXPECT_TRUE(items[3].completes.empty());
     EXPECT_EQ(items[3].helps, 1u);
+}
+
+// ---- where a found set is started from ------------------------------------------------------
+
+TEST(RomPath, ACompleteSetIsStartedWithEveryRomFolderHoldingOneOfItsPlaces) {
+    Fixture s;
+    romgen::Collection games, shared;
+    for (const auto& [name, entries] : s.coll.zips) {
+        const auto& m = auditfix::machine(s.machines, name);
+        ((m.isBios || m.isDevice) ? shared : games).zips[name] = entries;
+    }
+    romgen::removeEntry(games, "peterpak", "136028.142");
+    ASSERT_TRUE(romgen::writeCollection(games, s.dir.native("a;b"), s.runs));
+    ASSERT_TRUE(romgen::writeCollection(shared, s.dir.native("shared"), s.runs));
+    ASSERT_TRUE(romgen::writeCollection(games, s.dir.native("games"), s.runs));
+    const auto a = audit::Audit::run(s.facts, {s.dir.native("games"), s.dir.native("shared")});
+    const auto galaga = audit::romPathFor(*a, "galaga");  // its devices' zips are in the second folder
+    EXPECT_TRUE(galaga.startable);
+    EXPECT_EQ(galaga.folders, (std::vector<std::string>{s.dir.native("games"), s.dir.native("shared")}));
+    EXPECT_EQ(galaga.rompath, s.dir.native("games") + ";" + s.dir.native("shared"));
+    const auto breakout = audit::romPathFor(*a, "breakout");  // needs nothing, has no zip: nothing found
+    EXPECT_FALSE(breakout.startable);
+    const auto dauphin = audit::romPathFor(*a, "dauphin");
+    EXPECT_EQ(dauphin.folders, std::vector<std::string>{s.dir.native("games")});
+    for (const char* no : {"peterpak", "nosuchset"}) EXPECT_FALSE(audit::romPathFor(*a, no).startable) << no;
+    EXPECT_EQ(audit::romPathFor(*a, "peterpak").status, Status::Incomplete);
+    // A folder whose name holds the separator cannot be given as a rom path.
+    const auto odd = audit::Audit::run(s.facts, {s.dir.native("a;b"), s.dir.native("shared")});
+    EXPECT_TRUE(audit::romPathFor(*odd, "galaga").startable);
+    EXPECT_TRUE(audit::romPathFor(*odd, "galaga").rompath.empty());
 }
