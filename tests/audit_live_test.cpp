@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -287,4 +288,16 @@ TEST_F(Live, WatchedFoldersFollowZipsAndSetFoldersAsTheyArrive) {
     fs::copy_file(dir.native("away/cliffhgr.chd"), folder + "/cliffhgr/cliffhgr.chd");
     EXPECT_EQ(settle(), (std::set<std::string>{"cliffhgr", "cliffhgra", "cliffhgra2"}));
     EXPECT_EQ(live->result("cliffhgra2").status, Status::Complete);
+}
+
+TEST_F(Live, AFullAuditTellsItsProgressAndStopsWhenCancelled) {
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    const auto a = audit::Audit::run(facts, {folder}, [&](std::size_t done, std::size_t total) { told.push_back({done, total}); });
+    ASSERT_TRUE(a);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().first, told.back().second);
+    for (std::size_t i = 1; i < told.size(); ++i) EXPECT_LE(told[i - 1].first, told[i].first);
+    // Cancelled: nothing comes back, so the caller keeps the audit it had.
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(audit::Audit::run(facts, {folder}, {}, &cancel), nullptr);
 }

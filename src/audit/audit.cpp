@@ -49,14 +49,19 @@ SetResult Audit::result(std::string_view set) const {
 
 void Audit::evaluateRoms(SetId from, const SetId* places, std::size_t n, const SetId* extra, std::size_t nExtra,
                          Tally& t, std::vector<NeedRef>* missing) const {
+    // Most sets of a full list are nowhere in the rom folders: when none of the places holds
+    // anything, every file is missing without a look at each.
+    bool anyPlace = false;
+    for (std::size_t k = 0; k < n && !anyPlace; ++k) anyPlace = content_.presentAt(places[k]) > 0;
+    for (std::size_t k = 0; k < nExtra && !anyPlace; ++k) anyPlace = content_.presentAt(extra[k]) > 0;
     for (const RomNeed& rom : facts_->roms(from)) {
         if (!rom.counted) continue;
         ++t.needed;
         const bool own = rom.owner == t.self;
         t.ownNeeded |= own;
         bool found = false;
-        for (std::size_t k = 0; k < n && !found; ++k) found = content_.hasFile(places[k], rom);
-        for (std::size_t k = 0; k < nExtra && !found; ++k) found = content_.hasFile(extra[k], rom);
+        for (std::size_t k = 0; anyPlace && k < n && !found; ++k) found = content_.hasFile(places[k], rom);
+        for (std::size_t k = 0; anyPlace && k < nExtra && !found; ++k) found = content_.hasFile(extra[k], rom);
         if (found) {
             ++t.found;
             t.ownFound |= own;

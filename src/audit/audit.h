@@ -21,6 +21,10 @@
 //
 // Live: each place knows the sets that look there (the set, its clones, the sets of a BIOS,
 // the sets using a device), so a zip added, changed or removed re-audits only those.
+//
+// An Audit is used from one thread at a time. A full audit is long work: run() makes a new
+// one on any thread (reporting progress, stopping when cancelled) and the window swaps it in
+// when it is done, keeping the old one meanwhile and after a cancel.
 #include <atomic>
 #include <cstdint>
 #include <memory>
