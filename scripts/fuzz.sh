@@ -41,6 +41,7 @@ for t in $targets; do
     catalog | gamelist) max=4096 ;;
     cmdline) max=1024 ;;
     listxml) max=16384 ;;
+    zipdir) max=65536 ;;
     *) max=8192 ;;
   esac
   mkdir -p "$out/corpus/$t"
