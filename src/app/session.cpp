@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <utility>
+
 namespace app {
 
 Session::Session(platform::PathMap paths, core::Prompter& prompter)
@@ -27,5 +29,38 @@ void Session::tellSave(const core::Saved& saved) {
 void Session::notify() {
     for (const Listener& l : listeners_) l(state_);
 }
+
+personal::Personal& Session::mine() {
+    if (!mine_) mine_ = std::make_unique<personal::Personal>(paths_.native(personal::kPersonalDb));
+    return *mine_;
+}
+
+const facts::Summary* Session::factsOf(const std::string& emulator) {
+    if (emulator.empty()) return nullptr;
+    auto it = summaries_.find(emulator);
+    if (it != summaries_.end()) return it->second ? &*it->second : nullptr;
+    if (!factsOpened_) {
+        factsOpened_ = true;
+        core::DbResult why;
+        facts_ = facts::FactsStore::open(paths_.native(facts::kFactsDatabase), why);
+        if (!facts_ && !why.ok() && why.error != core::DbError::Missing) factsMessage_ = core::databaseMessage(facts::kFactsDatabase, why);
+    }
+    std::optional<facts::Summary> summary;
+    if (facts_) {
+        std::string error;
+        summary = facts_->summary(emulator, error);
+        if (!error.empty() && factsMessage_.empty()) factsMessage_ = error;
+    }
+    auto& kept = summaries_[emulator] = std::move(summary);
+    return kept ? &*kept : nullptr;
+}
+
+void Session::forgetFacts() {
+    summaries_.clear();
+    facts_.reset();
+    factsOpened_ = false;
+}
+
+std::string Session::takeFactsMessage() { return std::exchange(factsMessage_, std::string()); }
 
 }  // namespace app

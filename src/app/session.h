@@ -4,6 +4,9 @@
 // It has no window: the window layer listens to it and mirrors the state in one place, and
 // every page changes the state through it, so each change is told once, after it is made.
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 #include "core/outcome.h"
 #include "core/prompter.h"
 #include "core/settings_store.h"
+#include "facts/facts_db.h"
+#include "personal/personal.h"
 #include "platform/paths.h"
 
 namespace app {
@@ -40,6 +45,17 @@ public:
     void tellSave(const core::Saved& saved);
     void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
 
+    // The user's favourites, plays and remembered state (cfg\personal.db), opened at the
+    // first use. Never fails: without a usable file nothing is kept and message() says why.
+    personal::Personal& mine();
+    // The machine facts of an emulator's sets, read once and kept until forgetFacts(); null
+    // when it has none. A damaged database is told once through factsMessage().
+    const facts::Summary* factsOf(const std::string& emulator);
+    // After a facts build: the next factsOf reads the database again.
+    void forgetFacts();
+    // Why the facts could not be read ("" when they could, or there are none yet); told once.
+    std::string takeFactsMessage();
+
 private:
     void notify();
 
@@ -50,6 +66,11 @@ private:
     core::SaveNotices notices_;
     WindowState state_;
     std::vector<Listener> listeners_;
+    std::unique_ptr<personal::Personal> mine_;
+    std::unique_ptr<facts::FactsStore> facts_;
+    bool factsOpened_ = false;
+    std::map<std::string, std::optional<facts::Summary>> summaries_;
+    std::string factsMessage_;
 };
 
 }  // namespace app

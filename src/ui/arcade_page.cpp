@@ -5,6 +5,13 @@
 #include "arcade/selection.h"
 #include "launch/arcade_launch.h"
 #include "platform/clock.h"
+#include "platform/pidwatch.h"
+#include "ui/arcade_list.h"
+#include "ui/facts_build_window.h"
+#include "ui/facts_changes_window.h"
+#include "facts/display.h"
+#include "facts/build.h"
+#include "ui/play_watch.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/game_list_model.h"
@@ -37,23 +44,12 @@ void ArcadePage::build(QWidget* page) {
     Text1->setAlignment(Qt::AlignRight);
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);  // a count to read: Tab goes past it
-    List1 = new QListView(f);
-    List1->setObjectName("List1");
-    txtSearch = new QLineEdit(f);
-    txtSearch->setObjectName("txtSearch");
-    txtSearch->setGeometry(px(6), px(58), px(348), px(22));
-    txtSearch->setPlaceholderText("Search: part of a game's name or rom set name");
-    txtSearch->setToolTip("Shows only the games of this list whose name or rom set name holds the text.");
-    txtSearch->setClearButtonEnabled(true);
-    List1->setGeometry(px(6), px(82), px(348), px(126));
-    List1->setToolTip("Games Emulated by selected emu.");
-    // Every row has the same height: the view lays out 45,000 rows without measuring them.
-    List1->setUniformItemSizes(true);
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    games_ = new GameListModel(List1);
-    List1->setModel(games_);
+    anchors_.add(f, kGrow);
+    anchors_.add(f->findChild<QLabel*>("Image7"), kGrow);
+    list_ = new ArcadeList(host_.session(), f, 58, anchors_);
     label(f, "Label13", "Rom Name:", 6, 214, 72, 16);
     Label11 = label(f, "Label11", "", 80, 214, 120, 16);
+    lblFacts = label(f, "lblFacts", "", 204, 214, 150, 16);
     label(f, "Label17", "Emu EXE:", 6, 234, 66, 16);
     Label18 = label(f, "Label18", "", 74, 234, 280, 16);
     Label52 = label(f, "Label52", "Sorting", 200, 208, 150, 26);
@@ -61,6 +57,8 @@ void ArcadePage::build(QWidget* page) {
     Label52->hide();
     Command20 = button(f, "Command20", "History", 0, 0, 10, 10);
     Command20->hide();
+    cmdFacts = button(f, "cmdFacts", "Facts", 6, 258, 48, 24, kConfigColour,
+                      "Read every set's facts (year, maker, status, clones) from the emulator's own full list");
     Command19 = button(f, "Command19", "Other Emus", 58, 258, 72, 24, "#ff8080",
                        "Show a List of other Emus tha support the selected rom/game.");
     Command19->setEnabled(false);
@@ -69,6 +67,8 @@ void ArcadePage::build(QWidget* page) {
     Command4->setEnabled(false);
     cmdRun = button(f, "cmdRun", "Run", 288, 258, 66, 24, kRunColour, "Runs game and/or emu");
     cmdRun->setEnabled(false);
+    for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->y() >= px(208)) anchors_.add(w, w == Label18 || w == lblFacts ? kDown | kWiden : kDown);
 }
 
 void ArcadePage::bind() {
@@ -82,10 +82,13 @@ void ArcadePage::bind() {
         setupTools(host_).romDirsDone();  // then the "Available" step, also after No
         apply(tab_.availableClicked(Check2->isChecked(), host_.session().state().readme));
     });
-    onPick(List1, [this] { gameSelected(); });
-    onEnter(List1, [this] { launch(); });
-    connect(txtSearch, &QLineEdit::textChanged, this, [this] { applySearch(); });
-    connect(List1, &QListView::doubleClicked, this, [this] { launch(); });
+    connect(list_, &ArcadeList::picked, this, [this] { gameSelected(); });
+    connect(list_, &ArcadeList::activated, this, [this] { launch(); });
+    connect(list_, &ArcadeList::rowsChanged, this, [this](std::size_t n) {
+        // No list yet: the count stays as the tab left it.
+        if (!tab_.state().count.empty()) Text1->setText(QString::number(n));
+    });
+    connect(cmdFacts, &QPushButton::clicked, this, [this] { buildFacts(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
     connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
     connect(Command19, &QPushButton::clicked, this, [this] { openOtherEmulators(); });
@@ -98,7 +101,7 @@ void ArcadePage::applyStartup(const app::StartupState& s) {
     fillCombo(Combo4, s.categories);
 }
 
-std::string ArcadePage::currentEntry() const { return games_->entry(List1->currentIndex().row()); }
+std::string ArcadePage::currentEntry() const { return list_->currentEntry(); }
 
 void ArcadePage::apply(const arcade::TabEffects& fx) {
     core::Outcome o = arcade::outcome(fx);
@@ -118,26 +121,13 @@ void ArcadePage::show(const arcade::TabState& s, bool listChanged) {
     }
     Command10->setVisible(s.updateVisible);
     setComboRaw(Combo4, s.category);
-    if (listChanged) search_ = arcade::SearchIndex(s.entries, s.romSets, s.allEmus);
-    if (listChanged || !txtSearch->text().isEmpty()) applySearch();
-    else Text1->setText(toQ(s.count));
+    // A pick changes no rows: only a new list does.
+    if (listChanged) list_->listChanged(s);
+    if (s.count.empty()) Text1->setText(toQ(s.count));
     Label18->setText(toQ(app::displayPath(host_.session().paths(), s.exeText)));
     Command4->setEnabled(s.configEnabled);
     cmdRun->setEnabled(s.runEnabled);
     Command19->setEnabled(s.otherEmusEnabled);
-}
-
-void ArcadePage::applySearch() {
-    const arcade::TabState& s = tab_.state();
-    const std::string text = txtSearch->text().toStdString();
-    if (text.find_first_not_of(' ') == std::string::npos) {
-        games_->reset(&s.entries);
-        Text1->setText(toQ(s.count));
-        return;
-    }
-    shown_ = search_.match(text);
-    games_->reset(&s.entries, &shown_);
-    Text1->setText(QString::number(shown_.size()));
 }
 
 void ArcadePage::emulatorChosen() { apply(tab_.emulatorChosen(comboRaw(Combo1), host_.session().state().readme)); }
@@ -173,6 +163,7 @@ void ArcadePage::gameSelected() {
         // A combined entry may have chosen its own emulator.
         show(tab_.state(), false);
     }
+    showFacts();
     host_.apply(o, core::Page::Arcade);
 }
 
@@ -213,7 +204,69 @@ void ArcadePage::launch() {
         launch::planArcadeLaunch(req, launch::readArcadeLaunch(req, session.store(), session.catalog()), paths);
     // Told before anything on the disk changes.
     for (const std::string& notice : launch::notices(planned)) session.prompter().inform(notice);
-    host_.apply(launch::outcome(launch::runArcadeLaunch(planned, paths)), core::Page::Arcade);
+    const std::int64_t launchBoot = platform::bootMillisNow();
+    const launch::LaunchReport report = launch::runArcadeLaunch(planned, paths);
+    host_.apply(launch::outcome(report), core::Page::Arcade);
+    if (report.started && report.process.watch)
+        recordPlay({req.emulator, req.romSet}, report.process.watch->pid(), launchBoot);
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void ArcadePage::showFacts() {
+    const facts::SetRef r = list_->currentFacts();
+    if (!r.known()) {
+        lblFacts->clear();
+        lblFacts->setToolTip({});
+        return;
+    }
+    const facts::SetDisplay d = facts::describe(*r.summary, r.set);
+    QStringList parts;
+    for (const std::string* p : {&d.year, &d.manufacturer, &d.status, &d.players, &d.controls})
+        if (!p->empty()) parts << QString::fromStdString(*p);
+    if (!d.players.empty()) parts[parts.indexOf(QString::fromStdString(d.players))] += "P";
+    lblFacts->setText(parts.join(" \u00b7 "));
+    QString tip = parts.join("\n");
+    if (!d.parent.empty()) tip += "\nClone of " + QString::fromStdString(d.parent);
+    lblFacts->setToolTip(tip);
+}
+
+void ArcadePage::buildFacts() {
+    const std::string emulator = comboRaw(Combo1);
+    std::string message;
+    std::optional<facts::BuildRequest> request = facts::buildRequest(host_.session().store(), emulator, message);
+    if (!request) {
+        host_.session().prompter().inform(message);
+        return;
+    }
+    auto* w = own(host_, new FactsBuildWindow(std::move(*request)));
+    connect(w, &FactsBuildWindow::built, this, [this, w, emulator] {
+        const facts::BuildResult& r = w->result();
+        if (!r.ok()) return;  // the window tells why; the old facts stay
+        host_.session().forgetFacts();
+        list_->listChanged(tab_.state());
+        if (r.changes.compared && !r.changes.empty()) openOver(own(host_, new FactsChangesWindow(emulator, r.changes)), host_.mainWindow(), false);
+    });
+    openOver(w, host_.mainWindow(), false);
+    w->start();
+}
+
+void ArcadePage::recordPlay(const personal::Key& key, long pid, std::int64_t launchBootMs) {
+    personal::Personal& mine = host_.session().mine();
+    personal::Plays::Begun begun = mine.plays().begin(key, "Arcade(m)", pid, launchBootMs);
+    if (!begun.saved.ok() && mine.keeps()) host_.session().prompter().inform(mine.writeMessage(begun.saved));
+    if (!begun.play) return;
+    if (!plays_) {
+        plays_ = new PlayWatch(mine, this);
+        connect(plays_, &PlayWatch::ended, this, [this](const QString& why) {
+            if (!why.isEmpty()) host_.session().prompter().inform(why.toStdString());
+            list_->playsChanged();
+        });
+    }
+    plays_->watch(std::move(*begun.play));
+    list_->playsChanged();
 }
 
 }  // namespace ui

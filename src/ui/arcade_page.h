@@ -5,14 +5,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
 #include <memory>
 
 #include "arcade/arcade_tab.h"
-#include "arcade/search_filter.h"
+#include "personal/plays.h"
+#include "ui/anchors.h"
 
 namespace app { struct StartupState; }
 
@@ -20,7 +20,8 @@ namespace ui {
 
 class Host;
 class OtherWindow;
-class GameListModel;
+class ArcadeList;
+class PlayWatch;
 
 class ArcadePage : public QObject {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     void closeOtherWindow();
     // The raw text of List1's selection, empty when none.
     std::string currentEntry() const;
+    // The window has `extraWidth` and `extraHeight` more room than its smallest size.
+    void resized(int extraWidth, int extraHeight) { anchors_.apply(extraWidth, extraHeight); }
+    ArcadeList* list() const { return list_; }
 
 private:
     void build(QWidget* page);
@@ -45,10 +49,13 @@ private:
     void apply(const arcade::TabEffects& fx);
     void show(const arcade::TabState& s, bool listChanged);
     void categoryChosen();
-    // Shows the entries of the view that match the search text (all when it is empty) and
-    // their count.
-    void applySearch();
     void openOtherEmulators();
+    // The facts of the selected set, in one line under the list.
+    void showFacts();
+    // "Facts": the machine facts of the emulator from its own full list.
+    void buildFacts();
+    // A started game is a play of the selected set: recorded now, ended when it ends.
+    void recordPlay(const personal::Key& key, long pid, std::int64_t launchBootMs);
 
     Host& host_;
     arcade::ArcadeTab tab_;
@@ -59,11 +66,11 @@ private:
     QPushButton* Check2 = nullptr;
     QPushButton* Command10 = nullptr;
     QLineEdit* Text1 = nullptr;
-    QLineEdit* txtSearch = nullptr;  // the search box over the current view
-    arcade::SearchIndex search_;      // of the view the list holds, rebuilt with it
-    std::vector<std::uint32_t> shown_;  // the matches of the search text
-    QListView* List1 = nullptr;
-    GameListModel* games_ = nullptr;
+    Anchors anchors_;
+    ArcadeList* list_ = nullptr;
+    PlayWatch* plays_ = nullptr;
+    QLabel* lblFacts = nullptr;
+    QPushButton* cmdFacts = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Label18 = nullptr;
     QLabel* Label52 = nullptr;

@@ -2,8 +2,11 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QFont>
 #include <QScreen>
 #include <QTabBar>
@@ -41,7 +44,12 @@ MainWindow::MainWindow(const platform::PathMap& paths, core::Prompter& prompter,
     session_.listen([this](const app::WindowState& s) { mirror(s); });
 }
 
-MainWindow::~MainWindow() { deleteWindows(); }
+MainWindow::~MainWindow() {
+    deleteWindows();
+    // The pages read the session while they are torn down (a list hidden asks its model for
+    // rows): they go before the session does, not after it with QWidget's own clean-up.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 int MainWindow::normalWidth() const { return twips(5475); }
 int MainWindow::widenedWidth() const { return twips(11457 - 90); }
@@ -50,8 +58,9 @@ void MainWindow::build() {
     setObjectName("QUIRN");
     setWindowTitle("The Q.U.I.R.N.");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(normalWidth(), twips(5640));
+                   Qt::WindowMinMaxButtonsHint);
+    setMinimumSize(normalWidth(), twips(5640));
+    resize(normalWidth(), twips(5640));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -113,6 +122,14 @@ void MainWindow::build() {
     exit->raise();
     pictures_ = new PicturePanel(this, normalWidth(), widenedWidth());
     for (const char* name : kHiddenLabels) hiddenLabel(this, name);
+    anchors_.add(back, kGrow);
+    anchors_.add(tabs_, kGrow);
+    anchors_.add(findChild<QWidget*>("Image1", Qt::FindDirectChildrenOnly), kRight | kHeighten);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != tabs_ && w->y() >= px(290)) anchors_.add(w, kDown);
+    // A list of 45,000 games wants the room a screen has: taller from the start where there
+    // is room, and as large as the user makes it.
+    if (QScreen* s = screen(); s && s->availableGeometry().height() >= px(900)) resize(width(), height() + px(300));
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     connect(exit, &QPushButton::clicked, this, [this] { close(); });
@@ -171,17 +188,36 @@ void MainWindow::moveToWidth(int clientWidth) {
                                         {avail.left(), avail.width()}, narrowing ? homeLeft_ : std::nullopt);
     if (!narrowing) homeLeft_ = frame.left();
     else homeLeft_.reset();
+    moving_ = true;
     for (const app::Span& step : steps) {
         setFixedWidth(step.width - border);
         if (step.left != x()) move(step.left, y());
         pumpPaint();
         platform::busyWait(app::kFrameMillis / 1000.0, pumpPaint);
     }
+    moving_ = false;
+    // Resizable again, down to the width of what it shows now.
+    setMinimumWidth(widened_ ? widenedWidth() : normalWidth());
+    setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
-void MainWindow::narrow() { moveToWidth(normalWidth()); }
+void MainWindow::narrow() {
+    widened_ = false;
+    moveToWidth(normalWidth() + extraWidth_);
+}
 
-void MainWindow::widen() { moveToWidth(widenedWidth()); }
+void MainWindow::widen() {
+    widened_ = true;
+    moveToWidth(widenedWidth() + extraWidth_);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    if (!moving_) extraWidth_ = std::max(0, width() - (widened_ ? widenedWidth() : normalWidth()));
+    const int extraHeight = std::max(0, height() - twips(5640));
+    anchors_.apply(extraWidth_, extraHeight);
+    if (arcade_) arcade_->resized(extraWidth_, extraHeight);
+}
 
 void MainWindow::togglePanel() {
     if (!isWidened()) {

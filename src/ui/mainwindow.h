@@ -26,6 +26,7 @@
 #include "core/prompter.h"
 #include "launch/system_tabs.h"
 #include "platform/paths.h"
+#include "ui/anchors.h"
 #include "ui/host.h"
 
 namespace arcade { struct HistoryIndex; }
@@ -69,12 +70,13 @@ public:
     // The last program a launcher started (empty before the first start).
     const core::Started& lastProcess() const;
     int watchedEmulators() const { return watching_; }
-    bool isWidened() const { return width() > normalWidth(); }
+    bool isWidened() const { return widened_; }
     int normalWidth() const;
     int widenedWidth() const;
 
 protected:
     void closeEvent(QCloseEvent* ev) override;
+    void resizeEvent(QResizeEvent* ev) override;
 
 private:
     void build();
@@ -104,6 +106,12 @@ private:
 
     app::Session session_;
     QTabWidget* tabs_ = nullptr;
+    // The window's smallest size holds every control at its built place; more room goes to
+    // the tabs (the game list) and the picture panel moves right with it.
+    Anchors anchors_;
+    bool widened_ = false;
+    bool moving_ = false;      // the widening motion runs: its steps are not the user's resize
+    int extraWidth_ = 0;       // the width the user added to the window, kept across widening
     QWidget* pages_[8] = {};
     ArcadePage* arcade_ = nullptr;
     SetupPage* setup_ = nullptr;

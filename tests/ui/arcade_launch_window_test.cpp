@@ -77,7 +77,7 @@ private slots:
 
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadeTab);
         pick(control<QComboBox>(w, "Combo1"), "Other");
-        clickRow(control<QListView>(w, "List1"), "Ms. Pac-Man");
+        clickRow(control<QTreeView>(w, "List1"), "Ms. Pac-Man");
 
         // No default rom folder: told first, while the option file is still the user's.
         {

@@ -75,7 +75,7 @@ private slots:
 
     void emulatorOwnViewThenAllEmusThenCategoryThenCombinedEntry() {
         pick(control<QComboBox>(w, "Combo1"), "Mame");
-        QCOMPARE(items(control<QListView>(w, "List1")), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)", "Puck Man (Japan set 1)"}));
+        QCOMPARE(items(control<QTreeView>(w, "List1")), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)", "Puck Man (Japan set 1)"}));
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("3"));
         QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("/usr/games/mame"));  // stored C:\usr\games\ shown native
         QVERIFY(control<QPushButton>(w, "Command4")->isEnabled());  // options mode "ini"
@@ -84,17 +84,17 @@ private slots:
         QTest::mouseClick(control<QPushButton>(w, "Check1"), Qt::LeftButton);
         QVERIFY(!control<QComboBox>(w, "Combo1")->isEnabled());
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("6"));
-        QVERIFY(items(control<QListView>(w, "List1")).contains("Pac-Man (Midway) (Kem)"));
+        QVERIFY(items(control<QTreeView>(w, "List1")).contains("Pac-Man (Midway) (Kem)"));
 
         pick(control<QComboBox>(w, "Combo4"), "Maze");
         // pacman for its three emulators, then dkong: in category order, counted each.
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("4"));
-        QCOMPARE(items(control<QListView>(w, "List1")), (QStringList{"Donkey Kong (US set 1) (Mame)", "Pac-Man (Midway) (Kem)",
+        QCOMPARE(items(control<QTreeView>(w, "List1")), (QStringList{"Donkey Kong (US set 1) (Mame)", "Pac-Man (Midway) (Kem)",
                                                "Pac-Man (Midway) (Mame)", "Pac-Man (Midway) (Nebula)"}));
         QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo4")), QString("Maze"));  // already ticked: the name stays
         QVERIFY(control<QLabel>(w, "Label52")->isHidden());
 
-        clickRow(control<QListView>(w, "List1"), "Pac-Man (Midway) (Nebula)");
+        clickRow(control<QTreeView>(w, "List1"), "Pac-Man (Midway) (Nebula)");
         QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo1")), QString("Nebula"));
         QCOMPARE(control<QLabel>(w, "Label11")->text(), QString("pacman"));
         QCOMPARE(control<QLabel>(w, "Label36")->text(), QString("puckman"));
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("4"));
         pick(control<QComboBox>(w, "Combo4"), "Empty");
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("0"));
-        QCOMPARE(items(control<QListView>(w, "List1")).size(), 0);
+        QCOMPARE(items(control<QTreeView>(w, "List1")).size(), 0);
     }
 
     void availableWithoutListWarnsOnceAndFallsBack() {
@@ -139,7 +139,7 @@ private slots:
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
         QVERIFY(!control<QPushButton>(w, "Command10")->isHidden());
-        QCOMPARE(items(control<QListView>(w, "List1")), (QStringList{"Donkey Kong (US set 1)"}));
+        QCOMPARE(items(control<QTreeView>(w, "List1")), (QStringList{"Donkey Kong (US set 1)"}));
         QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
         QVERIFY(control<QPushButton>(w, "Command10")->isHidden());
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("3"));
@@ -148,7 +148,7 @@ private slots:
     void unregisteredEmulatorAsksForSetupAndOtherEmusSwitches() {
         pick(control<QComboBox>(w, "Combo1"), "Nebula");
         QCOMPARE(control<QLabel>(w, "Label18")->text(), QString("Please Use Setup to Find"));
-        clickRow(control<QListView>(w, "List1"), "Pac-Man (Midway)");
+        clickRow(control<QTreeView>(w, "List1"), "Pac-Man (Midway)");
         QCOMPARE(control<QLabel>(w, "Label11")->text(), QString("pacman"));
         QTest::mouseClick(control<QPushButton>(w, "Command19"), Qt::LeftButton);
         auto* o = topWindow<ui::OtherWindow>("other");
@@ -166,7 +166,7 @@ private slots:
 
     void screenShotsWidensAndNarrows() {
         pick(control<QComboBox>(w, "Combo1"), "Mame");
-        clickRow(control<QListView>(w, "List1"), "Donkey Kong (US set 1)");
+        clickRow(control<QTreeView>(w, "List1"), "Donkey Kong (US set 1)");
         const int normal = w->width();
         QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QVERIFY(w->width() > normal);

@@ -66,7 +66,7 @@ class EventsWindowTest : public QObject {
     ui::MainWindow* w = nullptr;
 
     QTabWidget* tabs() { return control<QTabWidget>(w, "SSTab1"); }
-    QListView* games() { return control<QListView>(w, "List1"); }
+    QTreeView* games() { return control<QTreeView>(w, "List1"); }
     QString romSetLabel() { return control<QLabel>(w, "Label11")->text(); }
     ui::HistoryWindow* history() { return topWindow<ui::HistoryWindow>("History"); }
     bool historyShown() { return history() && history()->isVisible(); }

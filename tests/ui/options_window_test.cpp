@@ -90,7 +90,7 @@ struct Launcher {
     void selectArcadeGame(const char* emu, const char* game) {
         w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
         pick(control<QComboBox>(w, "Combo1"), emu);
-        clickRow(control<QListView>(w, "List1"), game);
+        clickRow(control<QTreeView>(w, "List1"), game);
     }
     // A tab's "Config Emu" for the emulator chosen in that tab's list.
     ui::FrmConfig* openFromSystemTab(int page, const char* systemCombo, const char* system, const char* emuList,

@@ -38,7 +38,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-QStringList rows(QListView* v) {
+QStringList rows(QAbstractItemView* v) {
     QStringList out;
     for (int i = 0; i < v->model()->rowCount(); ++i) out << v->model()->index(i, 0).data().toString();
     return out;
@@ -86,7 +86,7 @@ private slots:
 
     void searchNarrowsTheFullListAndClearingRestoresIt() {
         auto* search = control<QLineEdit>(w, "txtSearch");
-        auto* list = control<QListView>(w, "List1");
+        auto* list = control<QTreeView>(w, "List1");
         auto* count = control<QLineEdit>(w, "Text1");
         QCOMPARE(count->text(), QString("45294"));
         QCOMPARE(list->model()->rowCount(), 45294);
@@ -122,7 +122,7 @@ private slots:
 
     void enterOnAGameRunsItAndEscClosesASmallWindow() {
         auto* search = control<QLineEdit>(w, "txtSearch");
-        auto* list = control<QListView>(w, "List1");
+        auto* list = control<QTreeView>(w, "List1");
         search->clear();
         QTest::keyClicks(search, "puckman");
         QVERIFY(list->model()->rowCount() >= 1);

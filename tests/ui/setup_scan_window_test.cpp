@@ -133,7 +133,7 @@ private slots:
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
-        auto* list = control<QListView>(w, "List1");
+        auto* list = control<QTreeView>(w, "List1");
         QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
         QVERIFY(control<QPushButton>(w, "Command10")->isVisible());
 
@@ -175,7 +175,7 @@ private slots:
 
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
         pick(control<QComboBox>(w, "Combo1"), "Mame");
-        auto* list = control<QListView>(w, "List1");
+        auto* list = control<QTreeView>(w, "List1");
         QCOMPARE(items(list), (QStringList{"Galaxy", "Pac Japan", "Pac Parent"}));
 
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QListView>
+#include <QTreeView>
 #include <QListWidget>
 #include <QTest>
 
