@@ -28,10 +28,10 @@ int statusRank(facts::DriverStatus s) {
 // Known facts before unknown ones whichever way the column is ordered: a column of years
 // sorted either way starts with years, not with the blanks of another emulator's games.
 template <typename Less>
-bool knownFirst(const facts::SetRef& a, const facts::SetRef& b, Less less) {
+bool knownFirst(const facts::SetRef& a, const facts::SetRef& b, bool descending, Less less) {
     if (a.known() != b.known()) return a.known();
     if (!a.known()) return false;
-    return less(a, b);
+    return descending ? less(b, a) : less(a, b);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ void GameTable::order(GameColumn column, bool descending, const personal::Person
             break;
         case GameColumn::Year:
             less = [&](std::uint32_t a, std::uint32_t b) {
-                return knownFirst(refs_[a], refs_[b], [](const facts::SetRef& x, const facts::SetRef& y) {
+                return knownFirst(refs_[a], refs_[b], descending, [](const facts::SetRef& x, const facts::SetRef& y) {
                     if (x.summary == y.summary) return facts::yearLess(*x.summary, x.set, y.set);
                     return x.summary->year(x.set) < y.summary->year(y.set);
                 });
@@ -186,14 +186,14 @@ void GameTable::order(GameColumn column, bool descending, const personal::Person
             break;
         case GameColumn::Manufacturer:
             less = [&](std::uint32_t a, std::uint32_t b) {
-                return knownFirst(refs_[a], refs_[b], [](const facts::SetRef& x, const facts::SetRef& y) {
+                return knownFirst(refs_[a], refs_[b], descending, [](const facts::SetRef& x, const facts::SetRef& y) {
                     return core::lessNoCase(x.summary->manufacturer(x.set), y.summary->manufacturer(y.set));
                 });
             };
             break;
         case GameColumn::Status:
             less = [&](std::uint32_t a, std::uint32_t b) {
-                return knownFirst(refs_[a], refs_[b], [](const facts::SetRef& x, const facts::SetRef& y) {
+                return knownFirst(refs_[a], refs_[b], descending, [](const facts::SetRef& x, const facts::SetRef& y) {
                     return statusRank(x.summary->at(x.set).status) < statusRank(y.summary->at(y.set).status);
                 });
             };
@@ -213,8 +213,10 @@ void GameTable::order(GameColumn column, bool descending, const personal::Person
             less = [&](std::uint32_t a, std::uint32_t b) { return totalsOf(a).lastMs > totalsOf(b).lastMs; };
             break;
     }
-    // Descending keeps ties in the list's order too.
-    if (descending) std::stable_sort(rows_.begin(), rows_.end(), [&](auto a, auto b) { return less(b, a); });
+    // Descending keeps ties in the list's order too; the fact columns turn round themselves,
+    // keeping the sets without facts last.
+    const bool facts = column == GameColumn::Year || column == GameColumn::Manufacturer || column == GameColumn::Status;
+    if (descending && !facts) std::stable_sort(rows_.begin(), rows_.end(), [&](auto a, auto b) { return less(b, a); });
     else std::stable_sort(rows_.begin(), rows_.end(), less);
 }
 

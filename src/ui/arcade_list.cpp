@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <set>
 
 #include "app/session.h"
@@ -59,13 +60,12 @@ void ArcadeList::build(QWidget* f, int top, Anchors& anchors) {
     anchors.add(txtSearch, kWiden);
 
     label(f, "lblHide", "Hide:", 6, top + 27, 30, 16);
-    const int xs[] = {38, 96, 142, 222};
-    const int ws[] = {56, 44, 78, 84};
+    const int xs[] = {36, 96, 144, 236};
+    const int ws[] = {60, 48, 92, 118};
     for (std::size_t i = 0; i < std::size(facts::kHideOptions); ++i) {
         auto* c = new QCheckBox(QString::fromUtf8(facts::kHideOptions[i].caption), f);
         c->setObjectName(facts::kHideOptions[i].objectName);
         c->setGeometry(px(xs[i]), px(top + 24), px(ws[i]), px(22));
-        c->setStyleSheet("QCheckBox { color: white; }");
         hide.push_back(c);
     }
     label(f, "lblYears", "Years:", 6, top + 51, 34, 16);
@@ -74,7 +74,7 @@ void ArcadeList::build(QWidget* f, int top, Anchors& anchors) {
     spnYearTo = yearBox(f, "spnYearTo", 112, top + 48, "Hide the games made after this year");
     cmbManufacturer = new QComboBox(f);
     cmbManufacturer->setObjectName("cmbManufacturer");
-    cmbManufacturer->setGeometry(px(170), px(top + 48), px(184), px(22));
+    cmbManufacturer->setGeometry(px(170), px(top + 48), px(130), px(22));
     cmbManufacturer->setToolTip("Show the games of one manufacturer only");
     anchors.add(cmbManufacturer, kWiden);
 
@@ -87,6 +87,7 @@ void ArcadeList::build(QWidget* f, int top, Anchors& anchors) {
     // Every row has the same height: the view lays out 45,000 rows without measuring them.
     List1->setUniformRowHeights(true);
     List1->setAllColumnsShowFocus(true);
+    List1->setAlternatingRowColors(true);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setContextMenuPolicy(Qt::DefaultContextMenu);
     model_ = new GameListModel(List1);
@@ -96,7 +97,7 @@ void ArcadeList::build(QWidget* f, int top, Anchors& anchors) {
     header->setSortIndicatorShown(true);
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->setStretchLastSection(false);
-    const int widths[arcade::kGameColumns] = {220, 22, 64, 44, 120, 70, 44, 56, 104};
+    const int widths[arcade::kGameColumns] = {220, 22, 64, 44, 120, 80, 44, 56, 104};
     for (int c = 0; c < arcade::kGameColumns; ++c) List1->setColumnWidth(c, px(widths[c]));
     anchors.add(List1, kGrow);
     showFilterControls();
@@ -130,6 +131,15 @@ void ArcadeList::bind() {
     connect(spnYearFrom, &QSpinBox::valueChanged, this, changed);
     connect(spnYearTo, &QSpinBox::valueChanged, this, changed);
     connect(cmbManufacturer, &QComboBox::activated, this, changed);
+}
+
+void ArcadeList::fitNameColumn() {
+    // The game's name takes the room the other columns leave, never less than it was built with.
+    int others = 0;
+    for (int c = 1; c < arcade::kGameColumns; ++c)
+        if (!List1->isColumnHidden(c)) others += List1->columnWidth(c);
+    const int room = List1->viewport()->width() - others;
+    List1->setColumnWidth(0, std::max(px(220), room));
 }
 
 void ArcadeList::readControls() {
@@ -206,6 +216,19 @@ void ArcadeList::requery() {
     emit rowsChanged(model_->rowCount());
 }
 
+bool ArcadeList::pickSet(const std::string& set) {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        std::uint32_t e = 0;
+        if (!model_->entryAt(row, e) || table_.key(e).item != set) continue;
+        const QModelIndex i = model_->index(row, 0);
+        List1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        List1->scrollTo(i, QAbstractItemView::PositionAtCenter);
+        emit picked();
+        return true;
+    }
+    return false;
+}
+
 std::size_t ArcadeList::shownCount() const { return static_cast<std::size_t>(model_->rowCount()); }
 
 std::string ArcadeList::currentEntry() const { return model_->entry(List1->currentIndex().row()); }
@@ -262,6 +285,7 @@ void ArcadeList::contextMenu(const QPoint& at) {
 }
 
 bool ArcadeList::eventFilter(QObject* watched, QEvent* ev) {
+    if (watched == List1 && ev->type() == QEvent::Resize) fitNameColumn();
     if (watched == List1 && ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         const bool f = k->key() == Qt::Key_F && !(k->modifiers() & ~Qt::KeypadModifier);

@@ -47,6 +47,9 @@ public:
     void playsChanged();
     // The count the user sees.
     std::size_t shownCount() const;
+    // Makes the row of rom set `set` current, as a pick of the user's would; false when no
+    // row shows it.
+    bool pickSet(const std::string& set);
     // The view and filters to remember, and back.
     arcade::TableQuery query() const { return query_; }
     void restore(const arcade::TableQuery& q);
@@ -72,6 +75,7 @@ private:
     void bind();
     void requery();
     void readControls();
+    void fitNameColumn();
     void showFilterControls();
     void contextMenu(const QPoint& at);
 

@@ -11,6 +11,9 @@
 #include "ui/facts_changes_window.h"
 #include "facts/display.h"
 #include "facts/build.h"
+#include "facts/filter.h"
+
+#include <cstdlib>
 #include "ui/play_watch.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
@@ -47,6 +50,9 @@ void ArcadePage::build(QWidget* page) {
     anchors_.add(f, kGrow);
     anchors_.add(f->findChild<QLabel*>("Image7"), kGrow);
     list_ = new ArcadeList(host_.session(), f, 58, anchors_);
+    cmdFacts = button(f, "cmdFacts", "Facts", 304, 106, 50, 22, kConfigColour,
+                      "Read every set's facts (year, maker, status, clones) from the emulator's own full list");
+    anchors_.add(cmdFacts, kRight);
     label(f, "Label13", "Rom Name:", 6, 214, 72, 16);
     Label11 = label(f, "Label11", "", 80, 214, 120, 16);
     lblFacts = label(f, "lblFacts", "", 204, 214, 150, 16);
@@ -57,8 +63,6 @@ void ArcadePage::build(QWidget* page) {
     Label52->hide();
     Command20 = button(f, "Command20", "History", 0, 0, 10, 10);
     Command20->hide();
-    cmdFacts = button(f, "cmdFacts", "Facts", 6, 258, 48, 24, kConfigColour,
-                      "Read every set's facts (year, maker, status, clones) from the emulator's own full list");
     Command19 = button(f, "Command19", "Other Emus", 58, 258, 72, 24, "#ff8080",
                        "Show a List of other Emus tha support the selected rom/game.");
     Command19->setEnabled(false);
@@ -267,6 +271,39 @@ void ArcadePage::recordPlay(const personal::Key& key, long pid, std::int64_t lau
     }
     plays_->watch(std::move(*begun.play));
     list_->playsChanged();
+}
+
+personal::TabMemory ArcadePage::memory() const {
+    personal::TabMemory m;
+    const arcade::TableQuery q = list_->query();
+    m.emulator = comboRaw(Combo1);
+    m.view = arcade::viewName(q.view);
+    m.allEmus = tab_.state().allEmus;
+    m.available = tab_.state().available;
+    m.search = q.search;
+    m.selected = list_->currentKey().item;
+    m.columns = std::to_string(static_cast<int>(q.sort)) + (q.descending ? ",down" : ",up");
+    m.filters["hide"] = facts::filterText(q.filter);
+    return m;
+}
+
+void ArcadePage::restore(const personal::TabMemory& m) {
+    if (m.emulator.empty() || Combo1->findText(toQ(m.emulator)) < 0) return;
+    setComboRaw(Combo1, m.emulator);
+    emulatorChosen();
+    const bool readme = host_.session().state().readme;
+    if (m.allEmus) apply(tab_.allEmusClicked(true, readme));
+    if (m.available) apply(tab_.availableClicked(true, readme));
+    arcade::TableQuery q;
+    q.view = arcade::viewNamed(m.view);
+    q.search = m.search;
+    const auto f = m.filters.find("hide");
+    if (f != m.filters.end()) q.filter = facts::parseFilter(f->second);
+    const int sort = std::atoi(m.columns.c_str());
+    if (sort >= 0 && sort < arcade::kGameColumns) q.sort = static_cast<arcade::GameColumn>(sort);
+    q.descending = m.columns.find(",down") != std::string::npos;
+    list_->restore(q);
+    if (!m.selected.empty()) list_->pickSet(m.selected);
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 
 #include "arcade/arcade_tab.h"
 #include "personal/plays.h"
+#include "personal/remembered.h"
 #include "ui/anchors.h"
 
 namespace app { struct StartupState; }
@@ -42,6 +43,9 @@ public:
     // The window has `extraWidth` and `extraHeight` more room than its smallest size.
     void resized(int extraWidth, int extraHeight) { anchors_.apply(extraWidth, extraHeight); }
     ArcadeList* list() const { return list_; }
+    // What the tab shows, to find it again at the next start; and back.
+    personal::TabMemory memory() const;
+    void restore(const personal::TabMemory& m);
 
 private:
     void build(QWidget* page);

@@ -45,6 +45,7 @@ MainWindow::MainWindow(const platform::PathMap& paths, core::Prompter& prompter,
 }
 
 MainWindow::~MainWindow() {
+    rememberNow();
     deleteWindows();
     // The pages read the session while they are torn down (a list hidden asks its model for
     // rows): they go before the session does, not after it with QWidget's own clean-up.
@@ -69,11 +70,16 @@ void MainWindow::build() {
     f.setPointSizeF(8);
     setFont(f);
     setStyleSheet(
-        "QListWidget, QListView, QComboBox, QLineEdit { background: #101010; color: white; }"
+        "QListWidget, QListView, QTreeView, QComboBox, QLineEdit, QSpinBox { background: #101010; color: white; }"
+        "QTreeView { alternate-background-color: #181818; }"
+        "QHeaderView::section { background: #303030; color: white; border: 0; border-right: 1px solid #555; padding: 0 3px; }"
+        "QCheckBox { color: white; }"
+        "QSpinBox:disabled, QComboBox:disabled, QCheckBox:disabled { color: #707070; }"
         "QComboBox QAbstractItemView { background: #101010; color: white; selection-background-color: #305080; }"
         "QTabWidget::pane { border: 1px solid #555; }"
         // The keyboard focus shows on the dark background (colours: app/palette.h).
-        "QListWidget:focus, QListView:focus, QComboBox:focus, QLineEdit:focus { border: 2px solid #ffd21f; }"
+        "QListWidget:focus, QListView:focus, QTreeView:focus, QComboBox:focus, QLineEdit:focus, QSpinBox:focus,"
+        " QCheckBox:focus { border: 2px solid #ffd21f; }"
         "QToolTip { color: black; background: #ffffe0; }"
         "QPushButton { font-size: 7pt; }");
 
@@ -157,6 +163,7 @@ bool MainWindow::load() {
     }
     applyStartup(r.state);
     session_.tellSave(r.saved);
+    restoreMemory();
     return true;
 }
 

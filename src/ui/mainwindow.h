@@ -83,6 +83,9 @@ private:
     void buildTitlePage(QWidget* page);
     void applyStartup(const app::StartupState& s);
     void tabChanged();
+    // The window as the user left it, found again at the start (ui/mainwindow_memory.cpp).
+    void restoreMemory();
+    void rememberNow();
     void narrow();
     void widen();
     void moveToWidth(int clientWidth);
