@@ -14,7 +14,6 @@
 #include "facts/filter.h"
 
 #include <cstdlib>
-#include "ui/play_watch.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/game_list_model.h"
@@ -212,7 +211,7 @@ void ArcadePage::launch() {
     const launch::LaunchReport report = launch::runArcadeLaunch(planned, paths);
     host_.apply(launch::outcome(report), core::Page::Arcade);
     if (report.started && report.process.watch)
-        recordPlay({req.emulator, req.romSet}, report.process.watch->pid(), launchBoot);
+        host_.playStarted({req.emulator, req.romSet}, "Arcade(m)", report.process.watch->pid(), launchBoot);
 }
 
 }  // namespace ui
@@ -255,22 +254,6 @@ void ArcadePage::buildFacts() {
     });
     openOver(w, host_.mainWindow(), false);
     w->start();
-}
-
-void ArcadePage::recordPlay(const personal::Key& key, long pid, std::int64_t launchBootMs) {
-    personal::Personal& mine = host_.session().mine();
-    personal::Plays::Begun begun = mine.plays().begin(key, "Arcade(m)", pid, launchBootMs);
-    if (!begun.saved.ok() && mine.keeps()) host_.session().prompter().inform(mine.writeMessage(begun.saved));
-    if (!begun.play) return;
-    if (!plays_) {
-        plays_ = new PlayWatch(mine, this);
-        connect(plays_, &PlayWatch::ended, this, [this](const QString& why) {
-            if (!why.isEmpty()) host_.session().prompter().inform(why.toStdString());
-            list_->playsChanged();
-        });
-    }
-    plays_->watch(std::move(*begun.play));
-    list_->playsChanged();
 }
 
 personal::TabMemory ArcadePage::memory() const {

@@ -22,7 +22,6 @@ namespace ui {
 class Host;
 class OtherWindow;
 class ArcadeList;
-class PlayWatch;
 
 class ArcadePage : public QObject {
     Q_OBJECT
@@ -58,8 +57,6 @@ private:
     void showFacts();
     // "Facts": the machine facts of the emulator from its own full list.
     void buildFacts();
-    // A started game is a play of the selected set: recorded now, ended when it ends.
-    void recordPlay(const personal::Key& key, long pid, std::int64_t launchBootMs);
 
     Host& host_;
     arcade::ArcadeTab tab_;
@@ -72,7 +69,6 @@ private:
     QLineEdit* Text1 = nullptr;
     Anchors anchors_;
     ArcadeList* list_ = nullptr;
-    PlayWatch* plays_ = nullptr;
     QLabel* lblFacts = nullptr;
     QPushButton* cmdFacts = nullptr;
     QLabel* Label11 = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/session.h"
 #include "core/outcome.h"
+#include "personal/key.h"
 
 namespace ui {
 
@@ -33,6 +34,10 @@ public:
     virtual void openRomFolder(const std::string& key, const QString& caption, bool disableMain) = 0;
     // "Config Emu": the options editor for `emulator`, with the Arcade(m) list's game.
     virtual void openConfig(const std::string& emulator) = 0;
+    // An emulator started from the tab captioned `tab` is a play of `key`: recorded now,
+    // closed when the process `pid` ends, and then the launcher comes back from the task bar.
+    virtual void playStarted(const personal::Key& key, const std::string& tab, long pid,
+                             std::int64_t launchBootMs) = 0;
 };
 
 // Keeps `w` with the main window of `host`; gives it back for chaining.

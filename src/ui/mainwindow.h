@@ -41,6 +41,7 @@ class PicturePanel;
 class HistoryWindow;
 class FaqWindow;
 class RomDirWindow;
+class PlayWatch;
 
 class MainWindow : public QWidget, public Host {
     Q_OBJECT
@@ -63,6 +64,7 @@ public:
     void showHistory() override;
     void openRomFolder(const std::string& key, const QString& caption, bool disableMain) override;
     void openConfig(const std::string& emulator) override;
+    void playStarted(const personal::Key& key, const std::string& tab, long pid, std::int64_t launchBootMs) override;
 
     // --- for the user's record and for tests ---
     const platform::PathMap& paths() const { return session_.paths(); }
@@ -106,6 +108,9 @@ private:
     void showDocument(const core::Document& doc);
     void watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& watch);
     void refreshAfterRegister();
+    void playEnded(const QString& message);
+    // Back from the task bar, in front.
+    void comeBack();
 
     app::Session session_;
     QTabWidget* tabs_ = nullptr;
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<arcade::HistoryIndex> historyIndex_;
     QList<QPointer<QWidget>> owned_;
     int watching_ = 0;
+    PlayWatch* plays_ = nullptr;
     std::optional<int> homeLeft_;  // where the window stood before the widening moved it
 };
 

@@ -11,11 +11,13 @@
 #include "arcade/history.h"
 #include "launch/watch.h"
 #include "setup/registration.h"
+#include "ui/arcade_list.h"
 #include "ui/arcade_page.h"
 #include "ui/frmconfig.h"
 #include "ui/mainwindow.h"
 #include "ui/picture_panel.h"
 #include "ui/pickers.h"
+#include "ui/play_watch.h"
 #include "ui/setup_page.h"
 #include "ui/system_page.h"
 #include "ui/util.h"
@@ -111,12 +113,36 @@ void MainWindow::watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& wat
             --watching_;
         }
         if (!ended) return;
-        if (isMinimized()) showNormal();
-        else show();
-        raise();
-        activateWindow();
+        comeBack();
         session_.prompter().inform(ended->message);
     });
+}
+
+void MainWindow::comeBack() {
+    if (isMinimized()) showNormal();
+    else show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::playStarted(const personal::Key& key, const std::string& tab, long pid, std::int64_t launchBootMs) {
+    personal::Personal& mine = session_.mine();
+    personal::Plays::Begun begun = mine.plays().begin(key, tab, pid, launchBootMs);
+    if (!begun.saved.ok() && mine.keeps()) session_.prompter().inform(mine.writeMessage(begun.saved));
+    if (!begun.play) return;
+    if (!plays_) {
+        plays_ = new PlayWatch(mine, this);
+        connect(plays_, &PlayWatch::ended, this, &MainWindow::playEnded);
+    }
+    plays_->watch(std::move(*begun.play));
+    arcade_->list()->playsChanged();
+}
+
+// However long the game ran, the user finds the launcher again when it ends.
+void MainWindow::playEnded(const QString& message) {
+    comeBack();
+    if (!message.isEmpty()) session_.prompter().inform(message.toStdString());
+    arcade_->list()->playsChanged();
 }
 
 void MainWindow::refreshAfterRegister() {

@@ -4,6 +4,8 @@
 #include "app/startup.h"
 #include "launch/system_launch.h"
 #include "media/documents.h"
+#include "platform/fs.h"
+#include "platform/pidwatch.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/host.h"
@@ -15,6 +17,12 @@ namespace ui {
 using launch::SystemTab;
 
 namespace {
+
+// A play belongs to the rom file by its full path, or to the emulator alone when it takes none.
+personal::Key playKey(const launch::SystemLaunchRequest& req) {
+    if (req.romFile.empty() || req.romFolder.empty()) return {req.emulator, ""};
+    return {req.emulator, platform::joinPath(req.romFolder, req.romFile)};
+}
 
 // The items the start fills in: the system combo's systems, or (tabs without one) the
 // emulator list.
@@ -143,7 +151,11 @@ void SystemPage::launch() {
         req.romFolder = folder ? *folder : "";
         req.fullPathSetting = st.fullPathSetting;
     }
-    host_.apply(launch::outcome(launch::launchSystem(req, session.store())), info_.page);
+    const std::int64_t launchBoot = platform::bootMillisNow();
+    const launch::SystemLaunchResult report = launch::launchSystem(req, session.store());
+    host_.apply(launch::outcome(report), info_.page);
+    if (report.started && report.process.watch)
+        host_.playStarted(playKey(req), info_.caption, report.process.watch->pid(), launchBoot);
 }
 
 }  // namespace ui

@@ -179,14 +179,17 @@ private slots:
         QCOMPARE(items(games()), QStringList{"Pac-Man (Midway)"});
         QCOMPARE(count(), QString("1"));
 
-        // Run it: the stand-in plays for a second, then the play counts.
+        // Run it: the stand-in plays for a second, then the play counts and the launcher
+        // comes back from the task bar.
         clickRow(games(), "Pac-Man (Midway)");
         QTest::mouseClick(control<QPushButton>(w, "cmdRun"), Qt::LeftButton);
+        w->showMinimized();
         QVERIFY2(waitFor([&] { return cell(games(), "Pac-Man (Midway)", "Plays") == "1"; }),
                  qPrintable(QString::fromStdString(prompter->shown.empty() ? "" : prompter->shown.back())));
         QVERIFY(waitFor([&] { return !cell(games(), "Pac-Man (Midway)", "Time").isEmpty(); }));
         QVERIFY(cell(games(), "Pac-Man (Midway)", "Time").startsWith("0:00:0"));
         QVERIFY(!cell(games(), "Pac-Man (Midway)", "Last played").isEmpty());
+        QVERIFY(!w->isMinimized());
 
         // Ctrl+D takes the mark back: the Favourites view empties.
         QTest::keyClick(games(), Qt::Key_D, Qt::ControlModifier);

@@ -106,6 +106,16 @@ private slots:
         QCOMPARE(control<QLabel>(w, "txtvalue")->text(), QString::fromStdString(storedEmu));
         QCOMPARE(control<QLabel>(w, "exe")->text(), QString("testemu"));
         QCOMPARE(control<QLabel>(w, "Label15")->text(), QString("-fs --quiet"));
+
+        // The start is a play of the rom file, by its full path; when the emulator ends, the
+        // launcher comes back from the task bar.
+        const personal::Plays& plays = w->session().mine().plays();
+        const std::string rom = dir.native("roms/nes/game one.nes");
+        const personal::PlayTotals* t = plays.totals({"Test Emu", rom});
+        QVERIFY(t);
+        QCOMPARE(t->plays, 1);
+        QVERIFY(QTest::qWaitFor([&] { return !w->isMinimized(); }, 10000));
+        QCOMPARE(plays.recent("Console").size(), std::size_t(1));
     }
 
     void unregisteredEmulatorFailsWithItsMessage() {
