@@ -96,13 +96,13 @@ private slots:
         QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo2")), QString("Test Emu"));
         clickRow(control<QListWidget>(w, "File1"), "game one.nes");
         QTest::mouseClick(control<QPushButton>(w, "Command8"), Qt::LeftButton);
+        QVERIFY(w->isMinimized());
 
         auto rec = log.wait();
         QVERIFY2(rec, "the emulator was not started");
         QCOMPARE(QString::fromStdString(rec->cwd), QString::fromStdString(emuFolder));
         QCOMPARE(rec->args, (std::vector<std::string>{"game one.nes", "-fs", "--quiet"}));
         QVERIFY(prompter.shown.empty());
-        QVERIFY(w->isMinimized());
         QCOMPARE(control<QLabel>(w, "txtvalue")->text(), QString::fromStdString(storedEmu));
         QCOMPARE(control<QLabel>(w, "exe")->text(), QString("testemu"));
         QCOMPARE(control<QLabel>(w, "Label15")->text(), QString("-fs --quiet"));
