@@ -14,6 +14,9 @@
 // The launcher starts programs detached, with no terminal and possibly with closed standard
 // streams, so the recorder touches none of them. It writes a temporary sibling file and
 // renames it into place: a test polling for the file never sees half of it.
+//
+// With QUIRN_RECORDER_STAY_MS set, it stays that many milliseconds after the record, as a
+// game being played does, so a test can watch the play end.
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,5 +66,6 @@ int main(int argc, char** argv) {
         std::remove(temp.c_str());
         return 1;
     }
+    if (const char* stay = std::getenv("QUIRN_RECORDER_STAY_MS")) ::usleep(static_cast<useconds_t>(std::atoi(stay)) * 1000);
     return 0;
 }

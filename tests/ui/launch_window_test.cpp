@@ -95,7 +95,9 @@ private slots:
                  QString::fromStdString(w->paths().native((storedEmu + "testemu").substr(0, 49))));
         QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo2")), QString("Test Emu"));
         clickRow(control<QListWidget>(w, "File1"), "game one.nes");
+        ::setenv("QUIRN_RECORDER_STAY_MS", "700", 1);  // played for a while
         QTest::mouseClick(control<QPushButton>(w, "Command8"), Qt::LeftButton);
+        ::unsetenv("QUIRN_RECORDER_STAY_MS");
         QVERIFY(w->isMinimized());
 
         auto rec = log.wait();
