@@ -3,6 +3,9 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 
 #include "app/session.h"
 #include "core/text.h"
+#include "personal/favourites_file.h"
 #include "platform/pidwatch.h"
 #include "ui/anchors.h"
 #include "ui/bind.h"
@@ -269,19 +273,57 @@ void ArcadeList::playsChanged() {
 
 void ArcadeList::contextMenu(const QPoint& at) {
     const QModelIndex i = List1->indexAt(at);
-    if (!i.isValid()) return;
-    List1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    emit picked();
-    const personal::Key key = currentKey();
-    const bool marked = session_.mine().favourites().contains(key.view());
+    // The Favourites view has its menu also where no game is: an empty view is where an
+    // import is wanted most.
+    const bool favouritesView = query_.view == arcade::GameView::Favourites;
+    if (!i.isValid() && !favouritesView) return;
     QMenu menu(List1);
     menu.setObjectName("mnuGame");
-    QAction* fav = menu.addAction(marked ? "Remove from Favourites" : "Add to Favourites");
-    fav->setShortcut(QKeySequence(Qt::Key_F));
-    QAction* run = menu.addAction("Run");
+    QAction* fav = nullptr;
+    QAction* run = nullptr;
+    if (i.isValid()) {
+        List1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        emit picked();
+        const bool marked = session_.mine().favourites().contains(currentKey().view());
+        fav = menu.addAction(marked ? "Remove from Favourites" : "Add to Favourites");
+        fav->setShortcut(QKeySequence(Qt::Key_F));
+        run = menu.addAction("Run");
+    }
+    QAction* import = nullptr;
+    QAction* exportAll = nullptr;
+    if (favouritesView) {
+        menu.addSeparator();
+        import = menu.addAction("Import Favourites...");
+        exportAll = menu.addAction("Export Favourites...");
+    }
     QAction* chosen = menu.exec(List1->viewport()->mapToGlobal(at));
+    if (!chosen) return;
     if (chosen == fav) toggleFavourite();
     else if (chosen == run) emit activated();
+    else if (chosen == import || chosen == exportAll) transferFavourites(chosen == exportAll);
+}
+
+// A file of favourites, chosen in a dialog that does not hold the event loop: written from
+// the whole Favourites view, or read into it.
+void ArcadeList::transferFavourites(bool out) {
+    auto* d = new QFileDialog(List1->window(), out ? "Export Favourites" : "Import Favourites", QDir::homePath(),
+                              "Text files (*.txt);;All files (*)");
+    d->setObjectName("dlgFavourites");
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(out ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(out ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (out) d->selectFile("favourites.txt");
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    connect(d, &QFileDialog::fileSelected, this, [this, out](const QString& file) {
+        const std::string path = QFile::encodeName(file).toStdString();
+        personal::Favourites& favourites = session_.mine().favourites();
+        const std::string message =
+            out ? personal::exportFavourites(favourites, path, kTab).message
+                : personal::importFavourites(favourites, path, kTab, platform::wallMillisNow()).message;
+        if (!out) requery();
+        if (!message.empty()) session_.prompter().inform(message);
+    });
+    d->open();
 }
 
 bool ArcadeList::eventFilter(QObject* watched, QEvent* ev) {

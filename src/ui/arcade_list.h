@@ -78,6 +78,8 @@ private:
     void fitNameColumn();
     void showFilterControls();
     void contextMenu(const QPoint& at);
+    // "Import Favourites..." (out false) and "Export Favourites..." (out true).
+    void transferFavourites(bool out);
 
     app::Session& session_;
     const arcade::TabState* state_ = nullptr;

@@ -3,6 +3,9 @@
 // made larger, favourites marked with the key and the Favourites view, a play counted when
 // the started emulator ends, and the view and game found again after a restart.
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
@@ -77,6 +80,42 @@ QString cell(QTreeView* v, const QString& game, const char* caption) {
     for (int c = 0; c < v->model()->columnCount(); ++c)
         if (v->model()->headerData(c, Qt::Horizontal).toString() == caption) return row.siblingAtColumn(c).data().toString();
     return "no column " + QString(caption);
+}
+
+// Right-clicks `at` in the list and, once the menu is up, clicks its item `caption`.
+void menuItem(QTreeView* v, QPoint at, const QString& caption) {
+    bool found = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) {
+                found = true;
+                // Down to the item with the arrow key, then Enter.
+                while (menu->activeAction() != a) QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    // Through the window, as the system delivers it: that is where a right button becomes
+    // a context menu request.
+    QWidget* top = v->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, v->viewport()->mapTo(top, at));
+    QVERIFY2(found, qPrintable(caption));
+}
+
+// Types `path` into the open file dialog and presses Enter.
+void chooseFile(const QString& path) {
+    QFileDialog* d = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (d = topWindow<QFileDialog>("dlgFavourites")) && d->isVisible(); }, 2000));
+    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name);
+    name->selectAll();
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !topWindow<QFileDialog>("dlgFavourites"); }, 2000));
 }
 
 void clickHeader(QTreeView* v, const char* caption) {
@@ -208,6 +247,29 @@ private slots:
         QCOMPARE(items(games()), QStringList{"Pac-Man (Midway)"});
         QCOMPARE(games()->currentIndex().data().toString(), QString("Pac-Man (Midway)"));
         QCOMPARE(cell(games(), "Pac-Man (Midway)", "Plays"), QString("1"));
+    }
+
+    void favouritesExportedAndImportedFromTheViewsMenu() {
+        clickRow(games(), "Donkey Kong (US set 1)");
+        QTest::keyClick(games(), Qt::Key_F);
+        pick(control<QComboBox>(w, "cmbView"), "Favourites");
+        QCOMPARE(items(games()), QStringList{"Donkey Kong (US set 1)"});
+
+        const QString file = QString::fromStdString(dir->native("favourites.txt"));
+        menuItem(games(), games()->visualRect(rowOf(games(), "Donkey Kong (US set 1)")).center(), "Export Favourites...");
+        chooseFile(file);
+        QCOMPARE(QString::fromStdString(dir->read("favourites.txt")).section("\r\n", 1), QString("Mame,dkong\r\n"));
+        QCOMPARE(prompter->shown.back(), "Wrote 1 favourites to \"" + file.toStdString() + "\".");
+
+        // Unmarked, then read back from the file, through the menu of the now empty view.
+        QTest::keyClick(games(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(items(games()), QStringList{});
+        dir->write("favourites.txt", dir->read("favourites.txt") + "Mame,pacman\nbad,line,here\n");
+        menuItem(games(), QPoint(20, 20), "Import Favourites...");
+        chooseFile(file);
+        QCOMPARE(items(games()), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)"}));
+        QCOMPARE(prompter->shown.back(), "Read 2 favourites from \"" + file.toStdString() +
+                                             "\", 2 of them new. Lines that could not be read were skipped: 4.");
     }
 };
 
