@@ -78,7 +78,7 @@ void ArcadeList::build(QWidget* f, int top, Anchors& anchors) {
     spnYearTo = yearBox(f, "spnYearTo", 112, top + 48, "Hide the games made after this year");
     cmbManufacturer = new QComboBox(f);
     cmbManufacturer->setObjectName("cmbManufacturer");
-    cmbManufacturer->setGeometry(px(170), px(top + 48), px(130), px(22));
+    cmbManufacturer->setGeometry(px(170), px(top + 48), px(98), px(22));
     cmbManufacturer->setToolTip("Show the games of one manufacturer only");
     anchors.add(cmbManufacturer, kWiden);
 
@@ -276,7 +276,7 @@ void ArcadeList::contextMenu(const QPoint& at) {
     // The Favourites view has its menu also where no game is: an empty view is where an
     // import is wanted most.
     const bool favouritesView = query_.view == arcade::GameView::Favourites;
-    if (!i.isValid() && !favouritesView) return;
+    if (!i.isValid() && !favouritesView && !auditReady_) return;
     QMenu menu(List1);
     menu.setObjectName("mnuGame");
     QAction* fav = nullptr;
@@ -288,6 +288,13 @@ void ArcadeList::contextMenu(const QPoint& at) {
         fav = menu.addAction(marked ? "Remove from Favourites" : "Add to Favourites");
         fav->setShortcut(QKeySequence(Qt::Key_F));
         run = menu.addAction("Run");
+    }
+    QAction* whyNot = nullptr;
+    QAction* unlock = nullptr;
+    if (auditReady_) {
+        menu.addSeparator();
+        if (i.isValid()) whyNot = menu.addAction("Why Not...");
+        unlock = menu.addAction("What Would Unlock The Most...");
     }
     QAction* import = nullptr;
     QAction* exportAll = nullptr;
@@ -301,6 +308,8 @@ void ArcadeList::contextMenu(const QPoint& at) {
     if (chosen == fav) toggleFavourite();
     else if (chosen == run) emit activated();
     else if (chosen == import || chosen == exportAll) transferFavourites(chosen == exportAll);
+    else if (chosen == whyNot) emit whyNotAsked();
+    else if (chosen == unlock) emit unlockAsked();
 }
 
 // A file of favourites, chosen in a dialog that does not hold the event loop: written from

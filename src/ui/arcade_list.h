@@ -62,8 +62,13 @@ public:
     QSpinBox* spnYearTo = nullptr;
     QComboBox* cmbManufacturer = nullptr;
 
+    // An audit of the rom folders exists: the game menu offers what it tells.
+    void setAuditReady(bool ready) { auditReady_ = ready; }
+
 signals:
     void picked();     // a row was picked (click or keyboard)
+    void whyNotAsked();   // "Why Not..." for the current game
+    void unlockAsked();   // "What Would Unlock The Most..."
     void activated();  // Enter or a double-click on a row
     void rowsChanged(std::size_t count);  // the rows were rebuilt: their number
 
@@ -87,6 +92,7 @@ private:
     arcade::TableQuery query_;
     GameListModel* model_ = nullptr;
     bool quiet_ = false;  // controls being set from a query: no requery per control
+    bool auditReady_ = false;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "launch/arcade_launch.h"
 #include "platform/clock.h"
 #include "platform/pidwatch.h"
+#include "ui/arcade_audit.h"
 #include "ui/arcade_list.h"
 #include "ui/facts_build_window.h"
 #include "ui/facts_changes_window.h"
@@ -26,6 +27,7 @@ namespace ui {
 
 ArcadePage::ArcadePage(Host& host, QWidget* page) : QObject(page), host_(host), tab_(host.session().paths()) {
     build(page);
+    audit_ = new ArcadeAudit(host_, this);
     bind();
 }
 
@@ -49,8 +51,12 @@ void ArcadePage::build(QWidget* page) {
     anchors_.add(f, kGrow);
     anchors_.add(f->findChild<QLabel*>("Image7"), kGrow);
     list_ = new ArcadeList(host_.session(), f, 58, anchors_);
-    cmdFacts = button(f, "cmdFacts", "Facts", 304, 106, 50, 22, kConfigColour,
+    cmdAudit = button(f, "cmdAudit", "Audit", 272, 106, 40, 22, kConfigColour,
+                      "Look for every file each set needs in the rom folders: Available then lists the sets you "
+                      "have, and the game menu tells why one cannot be played");
+    cmdFacts = button(f, "cmdFacts", "Facts", 314, 106, 40, 22, kConfigColour,
                       "Read every set's facts (year, maker, status, clones) from the emulator's own full list");
+    anchors_.add(cmdAudit, kRight);
     anchors_.add(cmdFacts, kRight);
     label(f, "Label13", "Rom Name:", 6, 214, 72, 16);
     Label11 = label(f, "Label11", "", 80, 214, 120, 16);
@@ -92,6 +98,14 @@ void ArcadePage::bind() {
         if (!tab_.state().count.empty()) Text1->setText(QString::number(n));
     });
     connect(cmdFacts, &QPushButton::clicked, this, [this] { buildFacts(); });
+    connect(cmdAudit, &QPushButton::clicked, this, [this] { audit_->run(comboRaw(Combo1)); });
+    connect(audit_, &ArcadeAudit::availableChanged, this, [this] {
+        list_->setAuditReady(audit_->ready());
+        if (tab_.state().available) apply(tab_.availableClicked(true, host_.session().state().readme));
+    });
+    connect(audit_, &ArcadeAudit::setChosen, this, [this](const QString& set) { list_->pickSet(set.toStdString()); });
+    connect(list_, &ArcadeList::whyNotAsked, this, [this] { audit_->whyNot(host_.session().state().romSet); });
+    connect(list_, &ArcadeList::unlockAsked, this, [this] { audit_->unlock(); });
     connect(cmdRun, &QPushButton::clicked, this, [this] { launch(); });
     connect(Command20, &QPushButton::clicked, this, [this] { host_.showHistory(); });
     connect(Command19, &QPushButton::clicked, this, [this] { openOtherEmulators(); });

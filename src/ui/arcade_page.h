@@ -22,6 +22,7 @@ namespace ui {
 class Host;
 class OtherWindow;
 class ArcadeList;
+class ArcadeAudit;
 
 class ArcadePage : public QObject {
     Q_OBJECT
@@ -71,6 +72,8 @@ private:
     ArcadeList* list_ = nullptr;
     QLabel* lblFacts = nullptr;
     QPushButton* cmdFacts = nullptr;
+    QPushButton* cmdAudit = nullptr;
+    ArcadeAudit* audit_ = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Label18 = nullptr;
     QLabel* Label52 = nullptr;
