@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QShortcut>
 
 #include <algorithm>
 #include <set>
@@ -113,6 +114,14 @@ void ArcadeList::bind() {
     // After the pick filter: this one sees the keys first.
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
+    txtSearch->installEventFilter(this);
+    // Ctrl+F: to the search box from anywhere on the tab.
+    auto* find = new QShortcut(QKeySequence::Find, List1->parentWidget());
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        txtSearch->setFocus(Qt::ShortcutFocusReason);
+        txtSearch->selectAll();
+    });
     connect(List1, &QTreeView::doubleClicked, this, [this] { emit activated(); });
     connect(List1, &QTreeView::clicked, this, [this](const QModelIndex& i) {
         if (i.column() == static_cast<int>(arcade::GameColumn::Favourite)) toggleFavourite();
@@ -335,6 +344,26 @@ void ArcadeList::transferFavourites(bool out) {
     d->open();
 }
 
+// In the search box: Down goes into the results (to the first when none is current), Esc
+// clears the text (and only then: an empty box lets Esc through).
+bool ArcadeList::searchKey(QKeyEvent* k) {
+    if (k->modifiers() & ~Qt::KeypadModifier) return false;
+    if (k->key() == Qt::Key_Down && model_->rowCount() > 0) {
+        List1->setFocus(Qt::TabFocusReason);
+        if (!List1->currentIndex().isValid()) {
+            List1->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            emit picked();
+        }
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape && !txtSearch->text().isEmpty()) {
+        txtSearch->clear();
+        return true;
+    }
+    return false;
+}
+
 bool ArcadeList::eventFilter(QObject* watched, QEvent* ev) {
     if (watched == List1 && ev->type() == QEvent::Resize) fitNameColumn();
     if (watched == List1 && ev->type() == QEvent::KeyPress) {
@@ -346,6 +375,7 @@ bool ArcadeList::eventFilter(QObject* watched, QEvent* ev) {
             return true;
         }
     }
+    if (watched == txtSearch && ev->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent*>(ev))) return true;
     if (watched == List1->viewport() && ev->type() == QEvent::ContextMenu) {
         contextMenu(static_cast<QContextMenuEvent*>(ev)->pos());
         return true;

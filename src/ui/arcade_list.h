@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPushButton>
 #include <QSpinBox>
@@ -83,6 +84,7 @@ private:
     void fitNameColumn();
     void showFilterControls();
     void contextMenu(const QPoint& at);
+    bool searchKey(QKeyEvent* k);
     // "Import Favourites..." (out false) and "Export Favourites..." (out true).
     void transferFavourites(bool out);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QButtonGroup>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QFont>
@@ -111,7 +112,17 @@ void MainWindow::build() {
         tb->setStyleSheet("QPushButton { background: #909090; color: black; border: 1px solid #444; }"
                           "QPushButton:checked { background: white; font-weight: bold; }");
         tabButtons->addButton(tb, i);
+        tb->setToolTip(QString("%1 (Ctrl+%2)").arg(captions[i]).arg(i + 1));
+        // Every tab without the mouse: Ctrl+1..8 wherever the focus is in the window.
+        auto* go = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)), this);
+        connect(go, &QShortcut::activated, tabs_, [this, i] { tabs_->setCurrentIndex(i); });
     }
+    // Next and previous tab, round the end, as in every tabbed window.
+    const auto step = [this](int by) { tabs_->setCurrentIndex((tabs_->currentIndex() + by + kPageCount) % kPageCount); };
+    for (const QKeySequence& k : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(k, this), &QShortcut::activated, this, [step] { step(1); });
+    for (const QKeySequence& k : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(k, this), &QShortcut::activated, this, [step] { step(-1); });
     tabButtons->button(0)->setChecked(true);
     connect(tabButtons, &QButtonGroup::idClicked, tabs_, &QTabWidget::setCurrentIndex);
     connect(tabs_, &QTabWidget::currentChanged, tabButtons, [tabButtons](int i) {

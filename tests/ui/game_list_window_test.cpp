@@ -249,6 +249,47 @@ private slots:
         QCOMPARE(cell(games(), "Pac-Man (Midway)", "Plays"), QString("1"));
     }
 
+    void searchResultsTakeClicksAndKeysAndTabsTheKeyboard() {
+        auto* search = control<QLineEdit>(w, "txtSearch");
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTest::keyClicks(search, "n");
+        const QStringList found{"Donkey Kong (US set 1)", "Pac-Man (Midway)", "Puck Man (Japan set 1)"};
+        QCOMPARE(items(games()), found);
+
+        // The result clicked is the one highlighted, and the arrows go on from it.
+        clickRow(games(), "Pac-Man (Midway)");
+        QCOMPARE(games()->currentIndex().data().toString(), QString("Pac-Man (Midway)"));
+        QVERIFY(games()->selectionModel()->isRowSelected(games()->currentIndex().row(), {}));
+        QCOMPARE(items(games()), found);  // the pick did not rebuild the list
+        QTest::keyClick(games(), Qt::Key_Down);
+        QCOMPARE(games()->currentIndex().data().toString(), QString("Puck Man (Japan set 1)"));
+        QCOMPARE(control<QLabel>(w, "Label11")->text(), QString("puckman"));
+
+        // Enter starts the game the user sees.
+        QTest::keyClick(games(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return w->lastProcess().commandLine.find("puckman") != std::string::npos; }, 3000));
+
+        // Ctrl+F back to the search box, Esc clears it, Down goes into the list.
+        QTest::keyClick(games(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_Escape);
+        QCOMPARE(search->text(), QString());
+        QCOMPARE(items(games()).size(), 4);
+        QTest::keyClick(search, Qt::Key_Down);
+        QVERIFY(games()->hasFocus());
+
+        // Tabs by the keys: Ctrl+digit, Ctrl+Tab onwards and Ctrl+Shift+Tab back.
+        QTest::keyClick(games(), Qt::Key_2, Qt::ControlModifier);
+        auto* tabs = control<QTabWidget>(w, "SSTab1");
+        QCOMPARE(tabs->currentIndex(), 1);
+        QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QTest::keyClick(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QTest::keyClick(w, Qt::Key_5, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), kArcadeTab);
+    }
+
     void favouritesExportedAndImportedFromTheViewsMenu() {
         clickRow(games(), "Donkey Kong (US set 1)");
         QTest::keyClick(games(), Qt::Key_F);
