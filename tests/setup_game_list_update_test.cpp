@@ -235,21 +235,78 @@ TEST(GameListUpdate, OneNameDropsOnlyItsOwnAndEmptyRecords) {
                          }));
 }
 
-TEST(GameListUpdate, HeaderOnlyListEmptiesTheShareAndStaleWorkFileIsNotCarried) {
+TEST(GameListUpdate, StaleWorkFileIsNotCarried) {
     Install in;
+    in.register_("Raine");
     in.dir.write("cfg/multiarc/multigames2.txt", records({{"stale", "Left by a failed update", "Nebula"}}));
-    in.script("Mame", "echo 'Name:             Description:' > GameList.lst\n");
-    auto r = in.update("Mame");
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.games, 0u);
+    in.script("Raine", "echo 'rainbow   \"Rainbow Islands\"' > GameList.lst\n");
+    auto r = in.update("Raine");
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(in.list(), records({
+                             {"dkong", "Old Donkey Kong", "Mame"},
                              {"neo1", "Neo One", "Nebula"},
-                             {"blank", "No emulator", ""},
-                             {"rain", "Rainbow \"Islands\", extra", "Raine"},
+                             {"dkong", "Donkey Kong", "Mame32"},
+                             {"pac", "Pac", "StretchMame32"},
                              {"mamey", "Lower case", "mame"},
                              {"pin", "Pin", "PinMame"},
+                             {"rainbow", "Rainbow Islands", "Raine"},
                          }));
     EXPECT_FALSE(in.dir.exists("cfg/multiarc/multigames2.txt"));
+}
+
+// An emulator that ends well but lists no game has not said its games are gone: the update
+// fails with a message of its own and every record stays.
+TEST(GameListUpdate, ListWithoutAnyGameIsToldAndKeepsTheGameList) {
+    const struct {
+        const char* name;
+        const char* printf;  // printf format that writes GameList.lst
+    } cases[] = {
+        {"empty", ""},
+        {"header only", "Name:             Description:\\n"},
+        {"header only, CR LF", "Name:     Description:\\r\\n"},
+        {"header only, CR", "Name:     Description:\\r"},
+        {"line ends only, CR", "\\r\\r\\r"},
+        {"blanks and names without descriptions", "   \\nlonely\\nName      \"x\"\\n"},
+    };
+    for (const auto& c : cases) {
+        Install in;
+        in.script("Mame", std::string("printf '") + c.printf + "' > GameList.lst\n");
+        auto r = in.update("Mame");
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_FALSE(r.refreshArcade) << c.name;
+        EXPECT_EQ(r.message, setup::kNoGamesListed) << c.name;
+        EXPECT_EQ(in.list(), Install::kOld) << c.name;
+        EXPECT_FALSE(in.dir.exists("cfg/multiarc/multigames2.txt")) << c.name;
+    }
+}
+
+// Lines that end with a lone CR are lines: each is a game, not one line of the whole file.
+TEST(GameListUpdate, LoneCrLineEndsSeparateTheGames) {
+    const struct {
+        const char* name;
+        std::string list;
+        std::size_t games;
+    } cases[] = {
+        {"CR", "Name:     Description:\rdkong     \"Donkey Kong\"\rgalaga    \"Galaga\"\r", 2},
+        {"CR, no end on the last", "dkong     \"Donkey Kong\"\rgalaga    \"Galaga\"", 2},
+        {"LF with a stray CR in a line", "dkong\r\"Donkey Kong\"\ngalaga    \"Galaga\"\n", 2},
+        {"CR LF", "dkong     \"Donkey Kong\"\r\ngalaga    \"Galaga\"\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        setup::RebuildResult counts;
+        const std::string got = setup::rebuiltGameList("", "Raine", c.list, counts);
+        EXPECT_EQ(counts.games, c.games) << c.name;
+        EXPECT_EQ(got, records({{"dkong", "Donkey Kong", "Raine"}, {"galaga", "Galaga", "Raine"}})) << c.name;
+    }
+    // The whole way, as a script leaves it.
+    Install in;
+    in.register_("Raine");
+    in.script("Raine", "printf 'Name:     Description:\\rrainbow   \"Rainbow Islands\"\\rbubble    \"Bubble\"\\r' > GameList.lst\n");
+    auto r = in.update("Raine");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.games, 2u);
+    EXPECT_NE(in.list().find(records({{"rainbow", "Rainbow Islands", "Raine"}, {"bubble", "Bubble", "Raine"}})),
+              std::string::npos);
 }
 
 TEST(GameListUpdate, NebulaTakesItsDescriptionFromColumn20) {
