@@ -12,6 +12,7 @@
 #include "setup/game_list_update.h"
 #include "setup/list_batch.h"
 #include "setup/list_parse.h"
+#include "child_process.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -366,10 +367,11 @@ TEST(GameListUpdate, FailureKeepsTheGameListByteIdentical) {
              in.script("Mame", "echo 'x  \"y\"' > GameList.lst\n");
              ::chmod(in.dir.native("cfg/multiarc/multigames.txt").c_str(), 0444);
          }},
-        {"work file cannot be made",
+        {"game list is a link",
          [](Install& in) {
              in.script("Mame", "echo 'x  \"y\"' > GameList.lst\n");
-             in.dir.mkdir("cfg/multiarc/multigames2.txt/x");
+             fs::rename(in.dir.native("cfg/multiarc/multigames.txt"), in.dir.native("elsewhere.txt"));
+             fs::create_symlink(in.dir.native("elsewhere.txt"), in.dir.native("cfg/multiarc/multigames.txt"));
          }},
     };
     for (const Case& c : cases) {
@@ -442,4 +444,77 @@ TEST(GameListUpdate, RealFullListRebuildsTheShippedGameList) {
             ++rec;
         }
     }
+}
+
+namespace {
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool operator==(const Owner&) const = default;
+};
+Owner ownerOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+}  // namespace
+
+// The new list goes through the checked writer: the list keeps its owner, group and mode, a
+// link in its place is refused and stays a link.
+TEST(GameListUpdate, ListIsReplacedByTheCheckedWriter) {
+    const struct {
+        const char* name;
+        Owner owner;
+    } cases[] = {
+        {"private list", {0, 0, 0600}},
+        {"list of another owner and group", {65534, 65534, 0640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install in;
+        const std::string list = in.dir.native("cfg/multiarc/multigames.txt");
+        ASSERT_EQ(::chown(list.c_str(), c.owner.uid, c.owner.gid), 0);
+        ASSERT_EQ(::chmod(list.c_str(), c.owner.mode), 0);
+        in.script("Mame", "echo 'dkong     \"Donkey Kong\"' > GameList.lst\n");
+        auto r = in.update("Mame");
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_NE(in.list().find(core::formatRecord({"dkong", "Donkey Kong", "Mame"})), std::string::npos);
+        EXPECT_EQ(ownerOf(list), c.owner);
+    }
+
+    Install in;
+    in.script("Mame", "echo 'dkong     \"Donkey Kong\"' > GameList.lst\n");
+    const std::string list = in.dir.native("cfg/multiarc/multigames.txt");
+    const std::string real = in.dir.native("mine/multigames.txt");
+    fs::create_directories(in.dir.native("mine"));
+    fs::rename(list, real);
+    fs::create_symlink(real, list);
+    EXPECT_FALSE(in.update("Mame").ok);
+    EXPECT_TRUE(fs::is_symlink(list));
+    EXPECT_EQ(in.dir.read("mine/multigames.txt"), Install::kOld);
+}
+
+// As another user: a list of root's that this user may write, in a folder it may write, is
+// still not taken over (a rename would make it this user's file).
+TEST(GameListUpdate, AnotherUsersListIsNotTakenOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    Install in;
+    ASSERT_EQ(::chmod(in.dir.path().c_str(), 0755), 0);
+    const std::string list = in.dir.native("cfg/multiarc/multigames.txt");
+    ASSERT_EQ(::chmod(list.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(in.dir.native("cfg/multiarc").c_str(), 0777), 0);
+    in.script("Mame", "echo 'dkong     \"Donkey Kong\"' > GameList.lst\n");
+    const auto got = testchild::run([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return std::string(testchild::kSkip);
+        auto r = in.update("Mame");
+        return std::string(r.ok ? "ok" : "failed:") + r.message;
+    });
+    ASSERT_TRUE(got.has_value());
+    if (*got == testchild::kSkip) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(*got, std::string("failed:") + setup::kEmuNotSupported);
+    EXPECT_EQ(in.list(), Install::kOld);
+    EXPECT_EQ(ownerOf(list), (Owner{0, 0, 0666}));
 }

@@ -82,15 +82,13 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
         return r;
     }
 
-    // The work file starts empty and is renamed over the list only when complete; a
-    // read-only game list is the user's choice and stays as it is.
+    // A read-only game list is the user's choice and stays as it is. The list is replaced by
+    // the checked writer, as every list and settings file is: a link in its place is refused,
+    // and the new file keeps the old one's owner, group and mode, or the old file stays.
     if (platform::isReadOnly(target)) return r;
-    if (platform::pathExists(work) && !platform::removeFile(work)) return r;
-    if (!platform::atomicWrite(work, bytes)) return r;
-    if (!platform::renameFile(work, target)) {
-        platform::removeFile(work);
-        return r;
-    }
+    if (!platform::atomicWrite(target, bytes)) return r;
+    // The work file of earlier versions held a half-built list; nothing reads it any more.
+    if (platform::isOrdinaryFile(work)) platform::removeFile(work);
     r.ok = true;
     return r;
 }

@@ -8,9 +8,11 @@
 // StretchMame32; PinMame: PinMame32; MameCPS: MameCPS32; CPS2Mame: CPS2Mame32). The
 // records of every other emulator are carried over first, in their old order.
 //
-// The new list is written whole into the work file `cfg\multiarc\multigames2.txt` (started
-// empty, so an earlier failed update's leftovers never come back) and renamed over
-// `cfg\multiarc\multigames.txt`. Every failure leaves the game list exactly as it was and
+// The new list is built whole in memory and put in place of `cfg\multiarc\multigames.txt` by
+// the checked atomic writer (platform::atomicWrite): a link there is refused, the list keeps
+// its owner, group and mode, and a write that cannot keep them leaves the old list. A work
+// file `cfg\multiarc\multigames2.txt` left by earlier versions is removed and never read.
+// Every failure leaves the game list exactly as it was and
 // ends with the one message "Emu Not Found/Supported By this function.", except an emulator
 // list that yields no game at all (an empty list, a header alone): that is told as what it
 // is, and the emulator's records stay.
