@@ -495,3 +495,19 @@ TEST(OptionsEditor, ShippedOptionListFitsEachEmulatorsMode) {
     EXPECT_EQ(store.read("Emu_Con", "Mame", "", 100, core::kMainIni), "cmd");
     EXPECT_EQ(store.read("Emu_Con", "DOSBox", "", 100, core::kMainIni), "ini");
 }
+
+// A launch that died during a game left the per-game copy in the emulator's option file and
+// the user's options in the backup (with its mark): a new per-game file starts from the
+// user's options, and the backup is not replaced by the per-game copy.
+TEST(OptionsEditor, ThisGameAfterAnUnfinishedSwapKeepsTheBackup) {
+    Install in;
+    in.dir.write("drive_e/emu/emu.ini", "[sdl]\nfullscreen=per game\n");  // the swapped-in copy
+    in.dir.write("cfg/gameini/IniEmu.bak", kEmuIni);
+    in.dir.write("cfg/gameini/IniEmu.bak.pending", "");
+    Editor ed(in.paths);
+    ed.open("IniEmu", "Galaga");
+    EXPECT_TRUE(ed.thisGameClicked().messages.empty());
+    EXPECT_TRUE(ed.state().thisGame);
+    EXPECT_EQ(in.read("cfg/gameini/IniEmuGalaga.ini"), kEmuIni);
+    EXPECT_EQ(in.read("cfg/gameini/IniEmu.bak"), kEmuIni);
+}

@@ -237,14 +237,22 @@ Effects Editor::thisGameClicked() {
         fx.messages.push_back(iniMissingMessage(state_.iniFile));
         return fx;
     }
+    const std::string backup = launch::gameIniBackup(state_.emulator);
+    // After a launch that never got to its restore, the option file holds a game's options
+    // and the backup the user's own: the new file starts from those, and the backup stays
+    // as it is until the launch puts it back.
+    const bool unfinishedSwap = platform::pathExists(paths_->native(launch::gameIniSwapMark(state_.emulator)));
     platform::makeFolders(platform::dirName(perGameNative));
-    if (!platform::copyFile(source, perGameNative)) {
+    if (!platform::copyFile(unfinishedSwap ? paths_->native(backup) : source, perGameNative)) {
         fx.messages.push_back(perGameFailedMessage(perGame));
+        return fx;
+    }
+    if (unfinishedSwap) {
+        state_.thisGame = true;
         return fx;
     }
     // Without its backup the launch could not put the emulator's own file back after a game
     // played with this one, so the two are made together or not at all.
-    const std::string backup = launch::gameIniBackup(state_.emulator);
     if (!platform::copyFile(source, paths_->native(backup))) {
         platform::removeFile(perGameNative);
         fx.messages.push_back(perGameFailedMessage(backup));
