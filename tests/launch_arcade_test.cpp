@@ -6,6 +6,7 @@
 #include "child_process.h"
 #include "launch/arcade_launch.h"
 #include "launch/gameini.h"
+#include "launch/option_swap.h"
 #include "launch_support.h"
 
 using launch::ArcadeLaunchPlan;
@@ -697,4 +698,90 @@ TEST(ArcadeLaunch, StagingOnAFullDiskSaysSo) {
     // The fixed text stays for what it says: a target that is there and cannot be replaced.
     EXPECT_EQ(launch::cantCopyMessage("pacman", platform::fileResult(platform::FileError::NotOrdinary)),
               "Can't Copy Already Exists");
+}
+
+// The launcher dies during a game with a per-game option file (a crash, a logout, a kill
+// while "Click OK To Restore Emu Defaults" waits): the emulator's option file holds the
+// game's options and the backup the user's own. Whatever comes next, at start or with the
+// next per-game launch, the user's options come back and the backup is never taken from a
+// per-game copy.
+TEST(ArcadeLaunch, ASwapLeftUnfinishedIsRestoredFirstNeverBackedUpOver) {
+    enum class Next { NextLaunch, Start, OptionFileRemovedThenLaunch };
+    const struct {
+        const char* what;
+        Next next;
+    } rows[] = {
+        {"the next per-game launch", Next::NextLaunch},
+        {"the next start", Next::Start},
+        {"the next launch, the option file gone meanwhile", Next::OptionFileRemovedThenLaunch},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Install in;
+        registerArcade(in, "Mame");
+        in.dir.write("roms/pacman.zip", "mine");
+        writeLists(in, "", "");
+        writeOptionFiles(in, "Mame", {"my options", std::nullopt});
+        in.dir.write(launch::gameIniFile("Mame", "Galaga"), "galaga's options");
+
+        // The game runs; the launcher never gets to its restore.
+        const Launched first = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+        ASSERT_TRUE(first.report.started) << first.report.startError;
+        ASSERT_EQ(in.dir.read(optionFile("Mame")), "per game");
+        ASSERT_TRUE(in.dir.exists("cfg/gameini/Mame.bak.pending"));
+
+        if (row.next == Next::Start) {
+            std::vector<std::string> failed;
+            EXPECT_EQ(launch::restoreUnfinishedSwaps(in.store, &failed), Names{"Mame"});
+            EXPECT_TRUE(failed.empty());
+            EXPECT_EQ(in.dir.read(optionFile("Mame")), "my options");
+            EXPECT_FALSE(in.dir.exists("cfg/gameini/Mame.bak.pending"));
+            EXPECT_TRUE(launch::restoreUnfinishedSwaps(in.store).empty());  // once is enough
+            continue;
+        }
+        if (row.next == Next::OptionFileRemovedThenLaunch) std::filesystem::remove(in.dir.native(optionFile("Mame")));
+
+        const Launched second = runLaunch(in, {"Mame", "pacman", "Galaga", false});
+        ASSERT_TRUE(second.report.started) << second.report.startError;
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "galaga's options");
+        EXPECT_EQ(in.dir.read(backupFile("Mame")), "my options");  // not the per-game copy
+        EXPECT_TRUE(second.undo(kRestoreOptionFile));
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "my options");
+        EXPECT_FALSE(in.dir.exists("cfg/gameini/Mame.bak.pending"));
+
+        // A finished swap leaves no mark: the next launch backs up the options as they are.
+        in.dir.write(optionFile("Mame"), "changed since");
+        const Launched third = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+        ASSERT_TRUE(third.report.started) << third.report.startError;
+        EXPECT_EQ(in.dir.read(backupFile("Mame")), "changed since");
+        EXPECT_TRUE(third.undo(kRestoreOptionFile));
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "changed since");
+    }
+}
+
+// A launch that fails after its swap takes it back whole: the options, and the mark with them.
+// A mark that is a link is refused like the other files under cfg\gameini.
+TEST(ArcadeLaunch, SwapMarkGoesWithAFailedLaunchAndIsNeverALink) {
+    Install in;
+    registerArcade(in, "Mame");
+    in.dir.write("roms/pacman.zip", "mine");
+    writeLists(in, "", "");
+    writeOptionFiles(in, "Mame", {"my options", std::nullopt});
+    in.set(core::kRegistry, "Emu_Exes", "Mame", "quirn-no-such-emulator");
+    const Launched failed = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+    EXPECT_FALSE(failed.report.started);
+    EXPECT_EQ(in.dir.read(optionFile("Mame")), "my options");
+    EXPECT_FALSE(in.dir.exists("cfg/gameini/Mame.bak.pending"));
+
+    in.set(core::kRegistry, "Emu_Exes", "Mame", "mame");
+    const std::string outside = in.dir.write("outside/file", "someone else's file");
+    std::filesystem::create_symlink(outside, in.dir.native("cfg/gameini/Mame.bak.pending"));
+    const Launched linked = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+    EXPECT_FALSE(linked.report.started);
+    EXPECT_EQ(in.dir.read(optionFile("Mame")), "my options");
+    EXPECT_EQ(in.dir.read("outside/file"), "someone else's file");
+    std::vector<std::string> notRestored;
+    EXPECT_TRUE(launch::restoreUnfinishedSwaps(in.store, &notRestored).empty());
+    EXPECT_EQ(notRestored, Names{"Mame"});
+    EXPECT_EQ(in.dir.read(optionFile("Mame")), "my options");
 }

@@ -495,3 +495,71 @@ TEST(OptionsEditor, ShippedOptionListFitsEachEmulatorsMode) {
     EXPECT_EQ(store.read("Emu_Con", "Mame", "", 100, core::kMainIni), "cmd");
     EXPECT_EQ(store.read("Emu_Con", "DOSBox", "", 100, core::kMainIni), "ini");
 }
+
+// A link under cfg\gameini is refused as the launch refuses it, and "ini2" never empties a
+// file through a link: either would let a crafted link send the editor's writes into any
+// file of the user's (a shell start-up file, a list of keys allowed to log in).
+TEST(OptionsEditor, LinksNeverDecideWhatIsWritten) {
+    const std::string perGame = "cfg/gameini/IniEmuGalaga.ini";
+    const std::string perGameStored = "cfg\\gameini\\IniEmuGalaga.ini";
+    struct Row {
+        const char* what;
+        std::string emulator;
+        std::string link;  // replaced by a link to outside/target
+        bool linkBeforeThisGame;
+        std::string option, setting;
+        std::string refused;  // the stored name in the message
+    } rows[] = {
+        {"per-game file a link before This Game", "IniEmu", perGame, true, "core", "normal", perGameStored},
+        {"per-game file turned into a link after This Game", "IniEmu", perGame, false, "core", "normal",
+         perGameStored},
+        {"ini2 option file a link", "Ini2Emu", "drive_e/emu/emu2.ini", true, "vga", "EGA", "E:\\emu\\emu2.ini"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Install in;
+        const std::string target = in.dir.write("outside/target", "ssh-ed25519 AAAA the user's key\n");
+        auto plantLink = [&] {
+            std::filesystem::remove(in.dir.native(r.link));
+            std::filesystem::create_directories(std::filesystem::path(in.dir.native(r.link)).parent_path());
+            std::filesystem::create_symlink(target, in.dir.native(r.link));
+        };
+        if (r.linkBeforeThisGame) plantLink();
+        Editor ed(in.paths);
+        ed.open(r.emulator, "Galaga");
+        Names shown;
+        if (r.emulator == "IniEmu") {
+            auto fx = ed.thisGameClicked();
+            shown = fx.messages;
+            if (!r.linkBeforeThisGame) {
+                EXPECT_TRUE(shown.empty());
+                EXPECT_TRUE(ed.state().thisGame);
+                plantLink();
+            } else {
+                EXPECT_EQ(shown, Names{options::linkRefusedMessage(r.refused)});
+                EXPECT_FALSE(ed.state().thisGame);
+                continue;  // Accept now writes the emulator's own file, as "Default" does
+            }
+        }
+        EXPECT_EQ(pick(ed, r.option, r.setting), Names{options::linkRefusedMessage(r.refused)});
+        EXPECT_EQ(in.read("outside/target"), "ssh-ed25519 AAAA the user's key\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(in.dir.native(r.link)));
+        EXPECT_EQ(in.read("drive_e/emu/emu.ini"), kEmuIni);
+    }
+}
+
+// A launch that died during a game left the per-game copy in the emulator's option file and
+// the user's options in the backup (with its mark): a new per-game file starts from the
+// user's options, and the backup is not replaced by the per-game copy.
+TEST(OptionsEditor, ThisGameAfterAnUnfinishedSwapKeepsTheBackup) {
+    Install in;
+    in.dir.write("drive_e/emu/emu.ini", "[sdl]\nfullscreen=per game\n");  // the swapped-in copy
+    in.dir.write("cfg/gameini/IniEmu.bak", kEmuIni);
+    in.dir.write("cfg/gameini/IniEmu.bak.pending", "");
+    Editor ed(in.paths);
+    ed.open("IniEmu", "Galaga");
+    EXPECT_TRUE(ed.thisGameClicked().messages.empty());
+    EXPECT_TRUE(ed.state().thisGame);
+    EXPECT_EQ(in.read("cfg/gameini/IniEmuGalaga.ini"), kEmuIni);
+    EXPECT_EQ(in.read("cfg/gameini/IniEmu.bak"), kEmuIni);
+}

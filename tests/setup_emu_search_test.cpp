@@ -11,6 +11,7 @@
 #include "core/settings_store.h"
 #include "setup/emu_search.h"
 #include "setup/name_pattern.h"
+#include "child_process.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -415,4 +416,173 @@ TEST(EmuSearch, OddFolderNamesAreRegisteredOrLeftWhole) {
     EXPECT_EQ(in.reg("Emu_Dirs", "Mame"), "C:\\caf\xe9 emus\\");
     EXPECT_EQ(in.reg("Emu_Dirs", "FCEUX"), "C:\\old\\");
     EXPECT_EQ(in.reg("Emu_Exes", "FCEUX"), "fceux.old");  // both keys stay as they were
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// The folders (relative to disk/) where the walk counted a hit of `mame`.
+std::vector<std::string> mameHits(const SearchInstall& in) {
+    setup::EmulatorMatcher m(std::vector<KnownEmulator>{{"Mame", "mame"}});
+    std::vector<std::string> hits;
+    setup::WalkCallbacks cb;
+    cb.hit = [&](const SearchHit& h) { hits.push_back(h.folder.substr(in.disk().size())); };
+    setup::walkForEmulators(in.disk(), m, cb);
+    return hits;
+}
+
+void own(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+}  // namespace
+
+// A program counts only when it and every folder above it belong to this user or root and
+// nobody else may change them; here the launcher's user is root and the stranger `nobody`.
+TEST(EmuSearch, ProgramsOthersCouldPlaceOrSwapAreNoHits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+    struct Row {
+        const char* name;
+        std::function<void(SearchInstall&)> arrange;  // leaves one program `mame` under disk/x
+        bool hit;
+    } rows[] = {
+        {"root's folders and program", [](SearchInstall& in) { in.program("x/usr/games/mame"); }, true},
+        {"folder owned by another user",
+         [](SearchInstall& in) {
+             in.program("x/tmp/planted/mame");
+             own(in.t.native("disk/x/tmp/planted"), kNobody, kNogroup, 0755);
+         },
+         false},
+        {"program owned by another user",
+         [](SearchInstall& in) {
+             in.program("x/mame");
+             own(in.t.native("disk/x/mame"), kNobody, kNogroup, 0755);
+         },
+         false},
+        {"folder others may write",
+         [](SearchInstall& in) {
+             in.program("x/open/mame");
+             own(in.t.native("disk/x/open"), 0, 0, 0777);
+         },
+         false},
+        {"folder the group may write",
+         [](SearchInstall& in) {
+             in.program("x/group/mame");
+             own(in.t.native("disk/x/group"), 0, kNogroup, 0775);
+         },
+         false},
+        {"folder higher up others may write",
+         [](SearchInstall& in) {
+             in.program("x/a/b/mame");
+             own(in.t.native("disk/x"), 0, 0, 0777);
+         },
+         false},
+        {"program others may write",
+         [](SearchInstall& in) {
+             in.program("x/mame");
+             own(in.t.native("disk/x/mame"), 0, 0, 0757);
+         },
+         false},
+        {"root's folder inside a sticky shared folder",
+         [](SearchInstall& in) {
+             in.program("x/shared/mine/mame");
+             own(in.t.native("disk/x/shared"), 0, 0, 01777);
+         },
+         true},
+        {"another user's folder inside a sticky shared folder",
+         [](SearchInstall& in) {
+             in.program("x/shared/theirs/mame");
+             own(in.t.native("disk/x/shared"), 0, 0, 01777);
+             own(in.t.native("disk/x/shared/theirs"), kNobody, kNogroup, 0755);
+         },
+         false},
+        {"root's link to a program in another user's folder",
+         [](SearchInstall& in) {
+             in.program("elsewhere/theirs/real");
+             own(in.t.native("disk/elsewhere/theirs"), kNobody, kNogroup, 0755);
+             in.t.mkdir("disk/x");
+             fs::create_symlink("../elsewhere/theirs/real", in.t.native("disk/x/mame"));
+         },
+         false},
+        {"a link in another user's folder to root's program",
+         [](SearchInstall& in) {
+             in.program("elsewhere/real");
+             in.t.mkdir("disk/x/theirs");
+             fs::create_symlink("../../elsewhere/real", in.t.native("disk/x/theirs/mame"));
+             own(in.t.native("disk/x/theirs"), kNobody, kNogroup, 0755);
+         },
+         false},
+        {"root's link to root's program", [](SearchInstall& in) {
+             in.program("elsewhere/real");
+             in.t.mkdir("disk/x");
+             fs::create_symlink("../elsewhere/real", in.t.native("disk/x/mame"));
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SearchInstall in;
+        row.arrange(in);
+        const std::vector<std::string> hits = mameHits(in);
+        EXPECT_EQ(hits.size(), row.hit ? 1u : 0u);
+        // Only hits of the tree under x/ count; the link targets outside it are no "mame".
+        for (const std::string& h : hits) EXPECT_EQ(h.substr(0, 3), "/x/");
+    }
+}
+
+// The same rule seen from an ordinary user: its own programs and root's count, another
+// user's do not. The walk runs as `nobody` in a child.
+TEST(EmuSearch, AsAnotherUserItsOwnAndRootsProgramsCount) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    SearchInstall in;
+    ASSERT_EQ(::chmod(in.t.path().c_str(), 0755), 0);
+    in.program("mine/mame");
+    own(in.t.native("disk/mine"), kNobody, kNogroup, 0755);
+    own(in.t.native("disk/mine/mame"), kNobody, kNogroup, 0755);
+    in.program("system/mame");
+    in.program("stranger/mame");
+    own(in.t.native("disk/stranger"), 1, 1, 0755);  // daemon: neither nobody nor root
+    const auto got = testchild::run([&] {
+        if (::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) return std::string(testchild::kSkip);
+        std::string out;
+        for (const std::string& h : mameHits(in)) out += h + " ";
+        return out;
+    });
+    ASSERT_TRUE(got.has_value());
+    if (*got == testchild::kSkip) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(*got, "/mine/ /system/ ");
+}
+
+// A registration whose program is still there stays, however many copies the search finds;
+// one whose program is gone is replaced by the last hit as before.
+TEST(EmuSearch, RegistrationWhoseProgramExistsIsKept) {
+    SearchInstall in;
+    in.list("\"Mame\",\"mame\"\n\"FCEUX\",\"fceux\"\n\"Stella\",\"stella\"\n");
+    in.program("games/mame");
+    in.program("home/copy/mame");  // walked after the registered one: the last hit
+    in.program("opt/fceux");
+    in.program("opt/stella");
+    in.program("old/stella.sh");
+    auto reg = [&](const char* emu, const char* dirs, const char* exe) {
+        EXPECT_TRUE(in.store.write("Emu_Dirs", emu, dirs, core::kRegistry).ok());
+        EXPECT_TRUE(in.store.write("Emu_Exes", emu, exe, core::kRegistry).ok());
+    };
+    reg("Mame", "C:\\games\\", "mame");          // its program exists: kept
+    reg("FCEUX", "C:\\gone\\", "fceux");         // its program is gone: replaced
+    reg("Stella", "C:\\old\\", "stella");        // the folder is there, the program is not
+    EXPECT_TRUE(setup::registeredProgramExists(in.store, "Mame"));
+    EXPECT_FALSE(setup::registeredProgramExists(in.store, "FCEUX"));
+    EXPECT_FALSE(setup::registeredProgramExists(in.store, "Stella"));
+    EXPECT_FALSE(setup::registeredProgramExists(in.store, "Nobody registered"));
+
+    SearchRun run = runSearch(in);
+    EXPECT_EQ(run.found, 4u);  // every hit is still counted
+    EXPECT_EQ(in.reg("Emu_Dirs", "Mame"), "C:\\games\\");
+    EXPECT_EQ(in.reg("Emu_Exes", "Mame"), "mame");
+    EXPECT_EQ(in.reg("Emu_Dirs", "FCEUX"), "C:\\opt\\");
+    EXPECT_EQ(in.reg("Emu_Dirs", "Stella"), "C:\\opt\\");
+    EXPECT_EQ(in.reg("Emu_Exes", "Stella"), "stella");
 }

@@ -12,6 +12,7 @@
 #include "setup/game_list_update.h"
 #include "setup/list_batch.h"
 #include "setup/list_parse.h"
+#include "child_process.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -235,21 +236,78 @@ TEST(GameListUpdate, OneNameDropsOnlyItsOwnAndEmptyRecords) {
                          }));
 }
 
-TEST(GameListUpdate, HeaderOnlyListEmptiesTheShareAndStaleWorkFileIsNotCarried) {
+TEST(GameListUpdate, StaleWorkFileIsNotCarried) {
     Install in;
+    in.register_("Raine");
     in.dir.write("cfg/multiarc/multigames2.txt", records({{"stale", "Left by a failed update", "Nebula"}}));
-    in.script("Mame", "echo 'Name:             Description:' > GameList.lst\n");
-    auto r = in.update("Mame");
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.games, 0u);
+    in.script("Raine", "echo 'rainbow   \"Rainbow Islands\"' > GameList.lst\n");
+    auto r = in.update("Raine");
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(in.list(), records({
+                             {"dkong", "Old Donkey Kong", "Mame"},
                              {"neo1", "Neo One", "Nebula"},
-                             {"blank", "No emulator", ""},
-                             {"rain", "Rainbow \"Islands\", extra", "Raine"},
+                             {"dkong", "Donkey Kong", "Mame32"},
+                             {"pac", "Pac", "StretchMame32"},
                              {"mamey", "Lower case", "mame"},
                              {"pin", "Pin", "PinMame"},
+                             {"rainbow", "Rainbow Islands", "Raine"},
                          }));
     EXPECT_FALSE(in.dir.exists("cfg/multiarc/multigames2.txt"));
+}
+
+// An emulator that ends well but lists no game has not said its games are gone: the update
+// fails with a message of its own and every record stays.
+TEST(GameListUpdate, ListWithoutAnyGameIsToldAndKeepsTheGameList) {
+    const struct {
+        const char* name;
+        const char* printf;  // printf format that writes GameList.lst
+    } cases[] = {
+        {"empty", ""},
+        {"header only", "Name:             Description:\\n"},
+        {"header only, CR LF", "Name:     Description:\\r\\n"},
+        {"header only, CR", "Name:     Description:\\r"},
+        {"line ends only, CR", "\\r\\r\\r"},
+        {"blanks and names without descriptions", "   \\nlonely\\nName      \"x\"\\n"},
+    };
+    for (const auto& c : cases) {
+        Install in;
+        in.script("Mame", std::string("printf '") + c.printf + "' > GameList.lst\n");
+        auto r = in.update("Mame");
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_FALSE(r.refreshArcade) << c.name;
+        EXPECT_EQ(r.message, setup::kNoGamesListed) << c.name;
+        EXPECT_EQ(in.list(), Install::kOld) << c.name;
+        EXPECT_FALSE(in.dir.exists("cfg/multiarc/multigames2.txt")) << c.name;
+    }
+}
+
+// Lines that end with a lone CR are lines: each is a game, not one line of the whole file.
+TEST(GameListUpdate, LoneCrLineEndsSeparateTheGames) {
+    const struct {
+        const char* name;
+        std::string list;
+        std::size_t games;
+    } cases[] = {
+        {"CR", "Name:     Description:\rdkong     \"Donkey Kong\"\rgalaga    \"Galaga\"\r", 2},
+        {"CR, no end on the last", "dkong     \"Donkey Kong\"\rgalaga    \"Galaga\"", 2},
+        {"LF with a stray CR in a line", "dkong\r\"Donkey Kong\"\ngalaga    \"Galaga\"\n", 2},
+        {"CR LF", "dkong     \"Donkey Kong\"\r\ngalaga    \"Galaga\"\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        setup::RebuildResult counts;
+        const std::string got = setup::rebuiltGameList("", "Raine", c.list, counts);
+        EXPECT_EQ(counts.games, c.games) << c.name;
+        EXPECT_EQ(got, records({{"dkong", "Donkey Kong", "Raine"}, {"galaga", "Galaga", "Raine"}})) << c.name;
+    }
+    // The whole way, as a script leaves it.
+    Install in;
+    in.register_("Raine");
+    in.script("Raine", "printf 'Name:     Description:\\rrainbow   \"Rainbow Islands\"\\rbubble    \"Bubble\"\\r' > GameList.lst\n");
+    auto r = in.update("Raine");
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.games, 2u);
+    EXPECT_NE(in.list().find(records({{"rainbow", "Rainbow Islands", "Raine"}, {"bubble", "Bubble", "Raine"}})),
+              std::string::npos);
 }
 
 TEST(GameListUpdate, NebulaTakesItsDescriptionFromColumn20) {
@@ -309,10 +367,11 @@ TEST(GameListUpdate, FailureKeepsTheGameListByteIdentical) {
              in.script("Mame", "echo 'x  \"y\"' > GameList.lst\n");
              ::chmod(in.dir.native("cfg/multiarc/multigames.txt").c_str(), 0444);
          }},
-        {"work file cannot be made",
+        {"game list is a link",
          [](Install& in) {
              in.script("Mame", "echo 'x  \"y\"' > GameList.lst\n");
-             in.dir.mkdir("cfg/multiarc/multigames2.txt/x");
+             fs::rename(in.dir.native("cfg/multiarc/multigames.txt"), in.dir.native("elsewhere.txt"));
+             fs::create_symlink(in.dir.native("elsewhere.txt"), in.dir.native("cfg/multiarc/multigames.txt"));
          }},
     };
     for (const Case& c : cases) {
@@ -385,4 +444,77 @@ TEST(GameListUpdate, RealFullListRebuildsTheShippedGameList) {
             ++rec;
         }
     }
+}
+
+namespace {
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool operator==(const Owner&) const = default;
+};
+Owner ownerOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+}  // namespace
+
+// The new list goes through the checked writer: the list keeps its owner, group and mode, a
+// link in its place is refused and stays a link.
+TEST(GameListUpdate, ListIsReplacedByTheCheckedWriter) {
+    const struct {
+        const char* name;
+        Owner owner;
+    } cases[] = {
+        {"private list", {0, 0, 0600}},
+        {"list of another owner and group", {65534, 65534, 0640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install in;
+        const std::string list = in.dir.native("cfg/multiarc/multigames.txt");
+        ASSERT_EQ(::chown(list.c_str(), c.owner.uid, c.owner.gid), 0);
+        ASSERT_EQ(::chmod(list.c_str(), c.owner.mode), 0);
+        in.script("Mame", "echo 'dkong     \"Donkey Kong\"' > GameList.lst\n");
+        auto r = in.update("Mame");
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_NE(in.list().find(core::formatRecord({"dkong", "Donkey Kong", "Mame"})), std::string::npos);
+        EXPECT_EQ(ownerOf(list), c.owner);
+    }
+
+    Install in;
+    in.script("Mame", "echo 'dkong     \"Donkey Kong\"' > GameList.lst\n");
+    const std::string list = in.dir.native("cfg/multiarc/multigames.txt");
+    const std::string real = in.dir.native("mine/multigames.txt");
+    fs::create_directories(in.dir.native("mine"));
+    fs::rename(list, real);
+    fs::create_symlink(real, list);
+    EXPECT_FALSE(in.update("Mame").ok);
+    EXPECT_TRUE(fs::is_symlink(list));
+    EXPECT_EQ(in.dir.read("mine/multigames.txt"), Install::kOld);
+}
+
+// As another user: a list of root's that this user may write, in a folder it may write, is
+// still not taken over (a rename would make it this user's file).
+TEST(GameListUpdate, AnotherUsersListIsNotTakenOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    Install in;
+    ASSERT_EQ(::chmod(in.dir.path().c_str(), 0755), 0);
+    const std::string list = in.dir.native("cfg/multiarc/multigames.txt");
+    ASSERT_EQ(::chmod(list.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(in.dir.native("cfg/multiarc").c_str(), 0777), 0);
+    in.script("Mame", "echo 'dkong     \"Donkey Kong\"' > GameList.lst\n");
+    const auto got = testchild::run([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return std::string(testchild::kSkip);
+        auto r = in.update("Mame");
+        return std::string(r.ok ? "ok" : "failed:") + r.message;
+    });
+    ASSERT_TRUE(got.has_value());
+    if (*got == testchild::kSkip) GTEST_SKIP() << "cannot become nobody";
+    EXPECT_EQ(*got, std::string("failed:") + setup::kEmuNotSupported);
+    EXPECT_EQ(in.list(), Install::kOld);
+    EXPECT_EQ(ownerOf(list), (Owner{0, 0, 0666}));
 }

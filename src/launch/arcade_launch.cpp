@@ -7,6 +7,7 @@
 #include "core/keys.h"
 #include "launch/gameini.h"
 #include "launch/names.h"
+#include "launch/option_swap.h"
 #include "launch/watch.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -120,6 +121,7 @@ void readFileFacts(const ArcadeLaunchRequest& request, const platform::PathMap& 
     v.perGameFileExists = !perGame.empty() && platform::lookupFile(perGame).has_value();
     const std::string optionFile = nativeOrEmpty(paths, v.optionFile);
     v.optionFileExists = !optionFile.empty() && platform::isOrdinaryFile(optionFile);
+    v.unfinishedSwap = platform::pathExists(paths.native(gameIniSwapMark(request.emulator)));
 }
 
 // The working values of one launch while its plan is made, step by step.
@@ -220,7 +222,9 @@ std::optional<ArcadeLaunchFailure> Planner::planSwap() {
     swap.perGameFile = paths_.native(gameIniFile(request_.emulator, request_.listEntry));
     swap.optionFile = nativeOrEmpty(paths_, values_.optionFile);
     swap.backup = paths_.native(gameIniBackup(request_.emulator));
-    swap.optionFileExisted = values_.optionFileExists;
+    // After a swap that never got its restore the backup holds the user's options: they go
+    // back before this swap and again after it, whatever the option file is now.
+    swap.optionFileExisted = values_.optionFileExists || values_.unfinishedSwap;
     if (swap.optionFile.empty() || swap.backup.empty()) return fail(kNotFound);
     plan_.afterGame.push_back(restoreOptionFileStep(swap));
     plan_.swap = std::move(swap);
@@ -240,26 +244,6 @@ ArcadePlanned Planner::planStart() {
         return fail(kNotFound, "the rom folder lies on no known drive");
     if (plan_.workingDir.empty()) return fail(kNotFound, "the emulator folder lies on no known drive");
     return plan_;
-}
-
-// Copies the per-game option file over the emulator's, the backup taken right before.
-bool swapOptionFile(const OptionFileSwap& swap) {
-    // The files under cfg\gameini are read and replaced by name: a link there would bring
-    // in, or overwrite, a file from anywhere.
-    if (platform::isLink(swap.perGameFile) || platform::isLink(swap.backup)) return false;
-    platform::removeStaleTemps(platform::dirName(swap.optionFile));
-    platform::removeStaleTemps(platform::dirName(swap.backup));
-    // The backup is taken now, from the option file as it is: an older backup may hold
-    // options the user has changed since, and restoring it would lose them. Without an
-    // option file there is nothing to keep: the undo removes the per-game copy, so
-    // whatever is there now must be what the launch read: nothing.
-    if (swap.optionFileExisted) {
-        if (!platform::isOrdinaryFile(swap.optionFile)) return false;
-        if (!platform::copyFile(swap.optionFile, swap.backup).ok()) return false;
-    } else if (platform::pathExists(swap.optionFile)) {
-        return false;  // a folder or a dangling link where the option file belongs
-    }
-    return platform::copyFile(swap.perGameFile, swap.optionFile).ok();
 }
 
 // A launch that fails after changing files: they are taken back, newest first, because
@@ -348,9 +332,8 @@ LaunchReport runArcadeLaunch(const ArcadeLaunchPlan& plan, const platform::PathM
 }
 
 bool undo(const UndoStep& step) {
-    if (step.kind == UndoStep::Kind::DeleteTempRom || step.backup.empty())
-        return platform::removeFile(step.file);
-    return !platform::isLink(step.backup) && platform::copyFile(step.backup, step.file).ok();
+    if (step.kind == UndoStep::Kind::DeleteTempRom) return platform::removeFile(step.file);
+    return restoreOptionFile(step);
 }
 
 void runArcadeCleanups(const std::vector<UndoStep>& afterGame, core::Prompter& prompter) {

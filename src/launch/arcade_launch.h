@@ -36,6 +36,8 @@
 // the options the user had at the launch. When the emulator had no option file yet, the
 // restore removes the per-game copy. A per-game file or a backup that is a link is refused,
 // and so is an option file that is no longer what the launch read (gone, or come).
+// A swap whose restore never ran (the launcher died during the game) is found by its mark:
+// its backup goes back first and stays the backup (launch/option_swap.h).
 //
 // Staging removes the half copies an earlier, killed launch left in the rom folder. A copy
 // that fails on a full disk or a device error says so ("Can't Copy pacman.zip: the disk is
@@ -93,6 +95,7 @@ struct ArcadeLaunchValues {
     bool stagedSetInRomDir = false;  // R\G.zip, or a folder R\G\ holding an ordinary file
     bool perGameFileExists = false;  // cfg\gameini\ E T .ini
     bool optionFileExists = false;   // I is an ordinary file
+    bool unfinishedSwap = false;     // the swap mark of E is there (launch/gameini.h)
 
     bool operator==(const ArcadeLaunchValues&) const = default;
 };

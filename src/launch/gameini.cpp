@@ -35,4 +35,8 @@ std::string gameIniBackup(const std::string& emulator) {
     return "cfg\\gameini\\" + escapeForFileName(emulator) + ".bak";
 }
 
+std::string gameIniSwapMark(const std::string& emulator) {
+    return gameIniBackup(emulator) + kSwapMarkSuffix;
+}
+
 }  // namespace launch

@@ -21,4 +21,12 @@ std::string gameIniBaseName(const std::string& emulator, const std::string& game
 std::string gameIniFile(const std::string& emulator, const std::string& game);  // ...E T.ini
 std::string gameIniBackup(const std::string& emulator);                         // ...E.bak
 
+// The mark of a swap in progress: it stands beside the backup from the moment the backup is
+// taken until it has been copied back. Found at start or at the next swap, it tells of a
+// launch that never got to its restore (the launcher killed, the session ended during the
+// game): the emulator's option file still holds a per-game copy and the backup the user's own
+// options, which go back first and are never overwritten by a new backup.
+inline constexpr const char* kSwapMarkSuffix = ".pending";
+std::string gameIniSwapMark(const std::string& emulator);  // ...E.bak.pending
+
 }  // namespace launch

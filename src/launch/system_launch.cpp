@@ -66,6 +66,9 @@ SystemLaunchResult launchSystem(const SystemLaunchRequest& request,
         romArg = wantsFullRomPath(request.fullPathSetting)
                      ? platform::joinPath(request.romFolder, request.romFile)
                      : request.romFile;
+        // The emulator would read a file named "-x.nes" as one of its options. "./" names the
+        // same file, relative to the same working folder, as something no option starts with.
+        if (romArg.front() == '-') romArg = "./" + romArg;
     }
     const std::string romPart = romArg.empty() ? std::string() : " " + romArg;
 

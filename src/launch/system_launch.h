@@ -9,6 +9,8 @@
 //   Simulators          executable                                      (minimized)
 // The rom part is empty without a selected rom file, else " " + file name; when the
 // emulator's full-path setting asks for it, " " + the rom list's folder + "/" + file name.
+// A file name that starts with '-' is given as "./" + file name, so that the emulator never
+// takes the file for one of its options.
 //
 // The full-path setting (section PATH of cfg\quirn.ini, held in Label42 by the emulator
 // choice) asks for the full path when it is empty (present with nothing after the '=') or

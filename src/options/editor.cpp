@@ -28,6 +28,9 @@ std::string notAFileMessage(const std::string& file) {
 std::string writeFailedMessage(const std::string& file) {
     return "INI file could not be written, nothing changed: " + file;
 }
+std::string linkRefusedMessage(const std::string& file) {
+    return "INI file is a link, nothing written: " + file;
+}
 std::string notRestoredMessage(const std::string& file) {
     return "INI file could not be written, and its old settings could not be put back: " + file;
 }
@@ -154,10 +157,10 @@ Effects Editor::accept() {
         fx.messages.push_back(noModeFileMessage(state_.modeText));
         return fx;
     case Mode::Ini:
-        if (state_.thisGame) return writeKey(perGameFile(), state_.option, state_.setting, false);
-        return writeKey(state_.iniFile, state_.option, state_.setting, false);
+        if (state_.thisGame) return writeKey(perGameFile(), state_.option, state_.setting, Write::PerGame);
+        return writeKey(state_.iniFile, state_.option, state_.setting, Write::Through);
     case Mode::Ini2: {
-        fx = writeKey(state_.iniFile, state_.setting, "", !state_.ini2Started);
+        fx = writeKey(state_.iniFile, state_.setting, "", state_.ini2Started ? Write::Through : Write::StartNew);
         if (fx.messages.empty()) state_.ini2Started = true;
         return fx;
     }
@@ -166,7 +169,8 @@ Effects Editor::accept() {
 }
 
 Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
-                         const std::string& value, bool startNew) {
+                         const std::string& value, Write how) {
+    const bool startNew = how == Write::StartNew;
     Effects fx;
     if (storedFile.empty()) {
         fx.messages.push_back(kTellIni);
@@ -175,6 +179,14 @@ Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
     const std::string native = paths_->native(storedFile);
     if (native.empty()) {  // a drive letter the drive table does not know
         fx.messages.push_back(writeFailedMessage(storedFile));
+        return fx;
+    }
+    // The launch refuses links under cfg\gameini, so the editor does too: a crafted per-game
+    // link would send a setting into any file of the user's. And a file about to be emptied
+    // must be the file itself: through a link, "ini2" would empty the file behind it and leave
+    // one chosen line there.
+    if ((how == Write::PerGame || how == Write::StartNew) && platform::isLink(native)) {
+        fx.messages.push_back(linkRefusedMessage(storedFile));
         return fx;
     }
     FileKind kind = kindOf(native);
@@ -216,6 +228,10 @@ Effects Editor::thisGameClicked() {
     state_.thisGame = false;
     const std::string perGame = perGameFile();
     const std::string perGameNative = paths_->native(perGame);
+    if (platform::isLink(perGameNative)) {
+        fx.messages.push_back(linkRefusedMessage(perGame));
+        return fx;
+    }
     switch (kindOf(perGameNative)) {
     case FileKind::Regular:
     case FileKind::ReadOnly:  // it keeps the choices made earlier; Accept says if read-only
@@ -237,14 +253,22 @@ Effects Editor::thisGameClicked() {
         fx.messages.push_back(iniMissingMessage(state_.iniFile));
         return fx;
     }
+    const std::string backup = launch::gameIniBackup(state_.emulator);
+    // After a launch that never got to its restore, the option file holds a game's options
+    // and the backup the user's own: the new file starts from those, and the backup stays
+    // as it is until the launch puts it back.
+    const bool unfinishedSwap = platform::pathExists(paths_->native(launch::gameIniSwapMark(state_.emulator)));
     platform::makeFolders(platform::dirName(perGameNative));
-    if (!platform::copyFile(source, perGameNative)) {
+    if (!platform::copyFile(unfinishedSwap ? paths_->native(backup) : source, perGameNative)) {
         fx.messages.push_back(perGameFailedMessage(perGame));
+        return fx;
+    }
+    if (unfinishedSwap) {
+        state_.thisGame = true;
         return fx;
     }
     // Without its backup the launch could not put the emulator's own file back after a game
     // played with this one, so the two are made together or not at all.
-    const std::string backup = launch::gameIniBackup(state_.emulator);
     if (!platform::copyFile(source, paths_->native(backup))) {
         platform::removeFile(perGameNative);
         fx.messages.push_back(perGameFailedMessage(backup));

@@ -20,6 +20,9 @@
 //  - An option file that is read-only, or is not an ordinary file (a folder, a FIFO), is
 //    left untouched. Writes keep every other byte and replace the file atomically; a file
 //    reached through a link is written where the link points, so the link stays.
+//  - Except where that would let a link decide what is written: a per-game file under
+//    cfg\gameini that is a link is refused (as the launch refuses it), and so is an option
+//    file that is a link when "ini2" would empty it.
 //
 // Binding, for the window: after every call show each message in order (OK box), then copy
 // state() into the controls; close the window when `close` is set (and enable the main
@@ -46,6 +49,7 @@ std::string noModeFileMessage(const std::string& mode);  // Accept in a mode wit
 std::string readOnlyMessage(const std::string& file);
 std::string notAFileMessage(const std::string& file);
 std::string writeFailedMessage(const std::string& file);
+std::string linkRefusedMessage(const std::string& file);
 std::string notRestoredMessage(const std::string& file);  // "ini2": the old file is lost
 std::string iniMissingMessage(const std::string& file);  // "This Game": the file is gone
 std::string perGameFailedMessage(const std::string& file);
@@ -118,8 +122,11 @@ public:
     std::string perGameFile() const;
 
 private:
+    // Through: the option file, a link followed. PerGame: a per-game file, never a link.
+    // StartNew: "ini2"'s first Accept, which empties the file first; never a link either.
+    enum class Write { Through, PerGame, StartNew };
     Effects writeKey(const std::string& storedFile, const std::string& key,
-                     const std::string& value, bool startNew);
+                     const std::string& value, Write how);
 
     const platform::PathMap* paths_;
     EditorState state_;

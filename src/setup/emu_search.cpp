@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/fs.h"
+#include "platform/trust.h"
 #include "platform/walk.h"
 
 namespace setup {
@@ -61,7 +63,9 @@ WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher
         matcher.match(name, matched);
         return !matched.empty();
     };
-    visitor.program = [&](const std::string& folder, std::string_view) {
+    visitor.program = [&](const std::string& folder, std::string_view name) {
+        // A program another user placed or could swap would run as this user once registered.
+        if (!platform::isOwnedSafely(folder + std::string(name))) return;
         for (std::size_t rec : matched) {
             ++result.hits;
             if (callbacks.hit) callbacks.hit(SearchHit{rec, folder});
@@ -76,13 +80,31 @@ WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher
 
 // ---------------------------------------------------------------------------- registry
 
+bool registeredProgramExists(const core::SettingsStore& store, const std::string& emulator) {
+    const std::string dirs = store.read(core::settings::kEmuDirsForLaunch, emulator);
+    const std::string exe = store.read(core::settings::kEmuExesForListUpdate, emulator);
+    if (dirs.empty() || exe.empty()) return false;
+    const std::string folder = store.paths().native(dirs);
+    return !folder.empty() && platform::lookupFile(platform::joinPath(folder, exe)).has_value();
+}
+
 SearchRegistrar::SearchRegistrar(const core::SettingsStore& store, std::vector<KnownEmulator> known)
-    : store_(&store), known_(std::move(known)) {}
+    : store_(&store), known_(std::move(known)) {
+    // Decided once, before the first hit is written: the search's own writes must not turn
+    // its later hits of the same emulator away.
+    std::unordered_set<std::string> asked;
+    for (const KnownEmulator& k : known_)
+        if (!k.name.empty() && asked.insert(k.name).second && registeredProgramExists(store, k.name))
+            kept_.insert(k.name);
+}
 
 bool SearchRegistrar::admit(const SearchHit& hit, std::string& dirs) {
     ++found_;
     if (hit.record >= known_.size()) return false;
     const KnownEmulator& k = known_[hit.record];
+    // A registration the user made (or an earlier search) that still starts a program is the
+    // user's choice: a copy found elsewhere on the disk never replaces it.
+    if (kept_.count(k.name)) return false;
     auto [it, fresh] = latestRecord_.emplace(k.name, hit.record);
     if (!fresh) {
         if (it->second > hit.record) return false;  // a later record of this name already won

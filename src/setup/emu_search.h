@@ -11,6 +11,9 @@
 // What the walk takes for a hit and where it goes:
 // - A hit is a regular file (a link to one counts) with an execute bit whose name matches.
 //   A text file, a folder, a FIFO or a device of the same name is no program.
+// - A hit counts only when the file and every folder above it belong to this user or root
+//   and nobody else may write them (platform::isOwnedSafely): a program another user planted
+//   (/var/tmp/x/mame) would otherwise be registered and started as this user.
 // - Walk order: the entries of a folder in byte order of their names, a sub-folder walked
 //   where it is met, before the entries after it (depth first). Hidden entries are walked.
 // - Links to folders are not followed, and a folder already walked (a bind mount of one of
@@ -101,8 +104,12 @@ WalkResult walkForEmulators(const std::string& nativeRoot, const EmulatorMatcher
                             const WalkCallbacks& callbacks, std::stop_token stop = {},
                             const std::unordered_set<std::string>* skip = nullptr);
 
+// Whether Emu_Dirs + Emu_Exes of `emulator` name an ordinary file: the program Run starts.
+bool registeredProgramExists(const core::SettingsStore& store, const std::string& emulator);
+
 // Writes the registry for the hits of one search, on the caller's thread, in hit order.
-// Every hit is counted. A hit writes Emu_Dirs = its stored folder (one trailing "\") and then
+// Every hit is counted. An emulator whose registered program (Emu_Dirs + Emu_Exes) exists
+// when the registrar is made keeps its registration: its hits are counted, never written. A hit writes Emu_Dirs = its stored folder (one trailing "\") and then
 // Emu_Exes = the record's pattern, unless a later record of the same emulator name has
 // already had a hit: that record's keys must stay, as they would after a walk per record.
 class SearchRegistrar {
@@ -131,6 +138,7 @@ private:
 
     const core::SettingsStore* store_;
     std::vector<KnownEmulator> known_;
+    std::unordered_set<std::string> kept_;  // names whose registered program exists
     std::unordered_map<std::string, std::size_t> latestRecord_;  // name -> highest record hit
     std::size_t found_ = 0;
     core::Saved saved_;

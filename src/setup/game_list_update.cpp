@@ -46,12 +46,10 @@ std::string rebuiltGameList(std::string_view oldList, const std::string& emulato
     for (const std::string* name : {&emulator, &sib.first, &sib.second})
         if (name == &emulator || !name->empty()) tails.push_back("," + core::formatRecord({*name}));
     bytes.reserve(bytes.size() + emulatorList.size() * tails.size() + emulatorList.size() / 2);
+    const char lineEnd = listLineEnd(emulatorList);
     std::string_view rest = emulatorList;
     while (!rest.empty()) {
-        std::size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-        auto entry = parseListLine(line, layout);
+        auto entry = parseListLine(nextListLine(rest, lineEnd), layout);
         if (!entry) continue;
         ++counts.games;
         std::string head = core::formatRecord({entry->name, entry->description});
@@ -76,16 +74,21 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
     std::string list;
     if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list)) return r;
     const std::string bytes = rebuiltGameList(old, emulator, list, r);
-
-    // The work file starts empty and is renamed over the list only when complete; a
-    // read-only game list is the user's choice and stays as it is.
-    if (platform::isReadOnly(target)) return r;
-    if (platform::pathExists(work) && !platform::removeFile(work)) return r;
-    if (!platform::atomicWrite(work, bytes)) return r;
-    if (!platform::renameFile(work, target)) {
-        platform::removeFile(work);
+    // An emulator that ends well but lists nothing (an empty file, a header alone, a build
+    // that lost its drivers) has not told us its games are gone: replacing the list would
+    // silently drop every record of it.
+    if (r.games == 0) {
+        r.noGames = true;
         return r;
     }
+
+    // A read-only game list is the user's choice and stays as it is. The list is replaced by
+    // the checked writer, as every list and settings file is: a link in its place is refused,
+    // and the new file keeps the old one's owner, group and mode, or the old file stays.
+    if (platform::isReadOnly(target)) return r;
+    if (!platform::atomicWrite(target, bytes)) return r;
+    // The work file of earlier versions held a half-built list; nothing reads it any more.
+    if (platform::isOrdinaryFile(work)) platform::removeFile(work);
     r.ok = true;
     return r;
 }
@@ -123,6 +126,7 @@ UpdateResult updateGameList(const core::SettingsStore& store, const std::string&
     if (outcome != BatchOutcome::Finished) return r;
 
     RebuildResult built = rebuildGameList(paths, emulator, platform::joinPath(run.folder(), kEmulatorListFile));
+    if (built.noGames) r.message = kNoGamesListed;
     if (!built.ok) return r;
     r.ok = true;
     r.message.clear();

@@ -8,10 +8,14 @@
 // StretchMame32; PinMame: PinMame32; MameCPS: MameCPS32; CPS2Mame: CPS2Mame32). The
 // records of every other emulator are carried over first, in their old order.
 //
-// The new list is written whole into the work file `cfg\multiarc\multigames2.txt` (started
-// empty, so an earlier failed update's leftovers never come back) and renamed over
-// `cfg\multiarc\multigames.txt`. Every failure leaves the game list exactly as it was and
-// ends with the one message "Emu Not Found/Supported By this function.".
+// The new list is built whole in memory and put in place of `cfg\multiarc\multigames.txt` by
+// the checked atomic writer (platform::atomicWrite): a link there is refused, the list keeps
+// its owner, group and mode, and a write that cannot keep them leaves the old list. A work
+// file `cfg\multiarc\multigames2.txt` left by earlier versions is removed and never read.
+// Every failure leaves the game list exactly as it was and
+// ends with the one message "Emu Not Found/Supported By this function.", except an emulator
+// list that yields no game at all (an empty list, a header alone): that is told as what it
+// is, and the emulator's records stay.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,6 +27,8 @@
 namespace setup {
 
 inline constexpr const char* kEmuNotSupported = "Emu Not Found/Supported By this function.";
+inline constexpr const char* kNoGamesListed =
+    "The emulator listed no games: its games in the game list were left as they were.";
 inline constexpr const char* kUpdatingGamesList = "Updating Games List";
 inline constexpr const char* kWorkGameList = "cfg\\multiarc\\multigames2.txt";
 inline constexpr const char* kListBatchFolder = "cfg\\gamelistbats\\";
@@ -36,9 +42,10 @@ SiblingNames siblingNames(const std::string& emulator);
 
 // Builds the new game list from the old one and the emulator's list file (native path) and
 // puts it in place. False, with the game list untouched, when a list cannot be read or the
-// new one cannot be written.
+// new one cannot be written, or when the emulator's list yields no game (`noGames`).
 struct RebuildResult {
     bool ok = false;
+    bool noGames = false;   // the emulator's list was read and holds no game: nothing written
     std::size_t kept = 0;   // records of other emulators carried over
     std::size_t games = 0;  // games taken from the emulator's list
     std::size_t added = 0;  // records written for the emulator and its siblings
@@ -57,7 +64,7 @@ struct UpdateOptions {
 
 struct UpdateResult {
     bool ok = false;
-    std::string message;  // empty on success, else "Emu Not Found/Supported By this function."
+    std::string message;  // empty on success, else kNoGamesListed or kEmuNotSupported
     std::size_t games = 0;
     std::size_t added = 0;
     // On success the window runs the multi-arcade emulator choice again so that the shown

@@ -43,4 +43,17 @@ std::optional<ListEntry> parseListLine(std::string_view line, ListLayout layout)
     return ListEntry{std::string(name), std::string(description)};
 }
 
+char listLineEnd(std::string_view list) {
+    // A stray CR inside an LF list stays inside its line (parseListLine reads it as a
+    // blank); only a list that never ends a line with LF is cut at its CRs.
+    return list.find('\n') == std::string_view::npos && list.find('\r') != std::string_view::npos ? '\r' : '\n';
+}
+
+std::string_view nextListLine(std::string_view& rest, char lineEnd) {
+    const std::size_t end = rest.find(lineEnd);
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    return line;
+}
+
 }  // namespace setup

@@ -15,6 +15,10 @@
 // what cutting at those columns gives, without cutting a long name short.
 //
 // Nebula's own list has another layout: its description is everything from column 20.
+//
+// Lines end with LF (a CR before it is dropped with the line end). A list without a single
+// LF ends its lines with a lone CR, as some old tools write them: such a list is read line by
+// line too, never as one long line that would make one game of the whole file.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +38,11 @@ ListLayout listLayoutFor(const std::string& emulator);  // Column20 for "Nebula"
 // line that yields no game: an empty line, a header line (starting with "Name:" or whose name
 // is "Name"), a line without a description.
 std::optional<ListEntry> parseListLine(std::string_view line, ListLayout layout);
+
+// The line end of a whole list: '\n', or '\r' for a list that holds no LF at all.
+char listLineEnd(std::string_view list);
+// The next line of `rest` (without its end) and `rest` moved past it; `rest` must not be
+// empty.
+std::string_view nextListLine(std::string_view& rest, char lineEnd);
 
 }  // namespace setup
