@@ -16,6 +16,7 @@
 #include "app/window_motion.h"
 #include "app/startup.h"
 #include "arcade/history.h"
+#include "launch/option_swap.h"
 #include "platform/clock.h"
 #include "ui/arcade_page.h"
 #include "ui/controls.h"
@@ -174,8 +175,23 @@ bool MainWindow::load() {
     }
     applyStartup(r.state);
     session_.tellSave(r.saved);
+    restoreUnfinishedSwaps();
     restoreMemory();
     return true;
+}
+
+// A launcher that ended during a game played with its own options (a crash, a logout) left
+// the emulator's option file swapped: the user's own options are put back before anything
+// else can take a backup of the game's.
+void MainWindow::restoreUnfinishedSwaps() {
+    std::vector<std::string> failed;
+    for (const std::string& emulator : launch::restoreUnfinishedSwaps(session_.store(), &failed))
+        session_.prompter().inform("The options of " + emulator +
+                                   " were put back: the launcher had ended while a game ran with options of its own.");
+    for (const std::string& emulator : failed)
+        session_.prompter().inform("The options of " + emulator +
+                                   " could not be put back from their backup in cfg/gameini: they are tried again "
+                                   "before its next game with options of its own.");
 }
 
 void MainWindow::applyStartup(const app::StartupState& s) {

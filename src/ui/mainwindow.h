@@ -84,6 +84,7 @@ private:
     void build();
     void buildTitlePage(QWidget* page);
     void applyStartup(const app::StartupState& s);
+    void restoreUnfinishedSwaps();
     void tabChanged();
     // The window as the user left it, found again at the start (ui/mainwindow_memory.cpp).
     void restoreMemory();

@@ -290,6 +290,23 @@ private slots:
         QCOMPARE(tabs->currentIndex(), kArcadeTab);
     }
 
+    void optionsLeftSwappedByALauncherThatDiedArePutBackAtStart() {
+        // As a launcher killed during a game with options of its own leaves them.
+        const platform::PathMap paths(dir->path());
+        core::SettingsStore store(paths);
+        QVERIFY(store.write("Emu_INI", "Mame", paths.stored(dir->native("emus/mame/mame.ini")), core::kRegistry).ok());
+        dir->write("emus/mame/mame.ini", "the game's options");
+        dir->write("cfg/gameini/Mame.bak", "my options");
+        dir->write("cfg/gameini/Mame.bak.pending", "");
+        started = {};
+        prompter->shown.clear();
+        start();
+        QCOMPARE(dir->read("emus/mame/mame.ini"), std::string("my options"));
+        QVERIFY(!dir->exists("cfg/gameini/Mame.bak.pending"));
+        QCOMPARE(prompter->shown.size(), std::size_t(1));
+        QVERIFY(prompter->shown[0].rfind("The options of Mame were put back", 0) == 0);
+    }
+
     void favouritesExportedAndImportedFromTheViewsMenu() {
         clickRow(games(), "Donkey Kong (US set 1)");
         QTest::keyClick(games(), Qt::Key_F);
