@@ -82,10 +82,7 @@ void SetupTools::updateGames(const std::string& emulator) {
     setup::UpdateResult r = setup::updateGameList(host_.session().store(), emulator, options);
     updat_->hide();
     host_.mainWindow()->setEnabled(true);
-    core::Outcome o;
-    if (!r.message.empty()) o.tell(r.message);
-    if (r.refreshArcade) o.act(core::Act::RefreshArcade);
-    host_.apply(o, core::Page::Setup);
+    host_.apply(setup::outcome(r), core::Page::Setup);
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 // the found message and the "Available" view, "Update" on the arcade tab; and "Update Games"
 // for Mame with a stand-in script that writes a small list.
 #include <QPushButton>
+#include <QRegularExpression>
 #include <cstdio>
 #include <filesystem>
 #include <QTest>
@@ -191,7 +192,18 @@ private slots:
         QTest::mouseClick(update, Qt::LeftButton);
         QVERIFY(seenUpdating);
         QVERIFY(mainWaited);
-        QVERIFY(prompter.shown.empty());
+        // It says what it did: the games of each name now and before, what was kept, and the
+        // time the script took at least.
+        QCOMPARE(prompter.shown.size(), size_t(1));
+        const QString told = QString::fromStdString(prompter.shown[0]);
+        const QRegularExpression said(
+            "^Games List Updated in (\\d+\\.\\d) seconds\\.\n"
+            "Mame: 2 games, 3 before\nMame32: 2 games, 0 before\nStretchMame32: 2 games, 0 before\n"
+            "1 game of other emulators kept\\.$");
+        const QRegularExpressionMatch m = said.match(told);
+        QVERIFY2(m.hasMatch(), qPrintable(told));
+        QVERIFY(m.captured(1).toDouble() >= 0.4);
+        prompter.shown.clear();
         QVERIFY(w->isEnabled());
         QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
         QCOMPARE(QString::fromStdString(dir.read("cfg/multiarc/multigames.txt")),
