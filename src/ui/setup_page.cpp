@@ -96,7 +96,9 @@ void SetupPage::applyStartup(const app::StartupState& s) {
 std::string SetupPage::emulator() const { return comboRaw(Combo2); }
 
 void SetupPage::choose() {
-    host_.apply(setup::outcome(setup::chooseSetupEmulator(emulator(), host_.session().store())), core::Page::Setup);
+    const setup::SetupChoice c = setup::chooseSetupEmulator(emulator(), host_.session().store());
+    host_.apply(setup::outcome(c), core::Page::Setup);
+    button("Command25")->setToolTip(toQ(c.updateGamesTip));
 }
 
 PickerWindow* SetupPage::exePicker() {

@@ -3,6 +3,9 @@
 // for Mame with a stand-in script that writes a small list.
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QRegularExpression>
 #include <cstdio>
 #include <filesystem>
 #include <QTest>
@@ -225,6 +228,41 @@ private slots:
         QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
         QVERIFY(w->isEnabled());
         QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+    }
+
+    // Raine's and Nebula's list scripts can never work here: the button is off and says why,
+    // on hover, and a click on it starts nothing. A working emulator gets it back, tip cleared.
+    void updateGamesOffWithReasonWhereItCannotWork() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        auto* combo = control<QComboBox>(w, "Combo2");
+        auto* update = control<QPushButton>(w, "Command25");
+        const auto hoverTip = [update] {
+            QHelpEvent hover(QEvent::ToolTip, update->rect().center(), update->mapToGlobal(update->rect().center()));
+            QApplication::sendEvent(update, &hover);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+
+        pickByKeys(combo, "Raine");
+        QVERIFY(!update->isEnabled());
+        QCOMPARE(update->toolTip(),
+                 QString("Raine has no option on Linux that prints its game list, so its games cannot be updated here."));
+        QCOMPARE(hoverTip(), update->toolTip());
+        const std::string had = dir.read("cfg/multiarc/multigames.txt");
+        QTest::mouseClick(update, Qt::LeftButton);
+        QVERIFY(!topWindow<ui::UpdateWindow>("updat"));
+        QVERIFY(prompter.shown.empty());
+        QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
+
+        pickByKeys(combo, "Mame");
+        QVERIFY(update->isEnabled());
+        QCOMPARE(update->toolTip(), QString());
+        QToolTip::hideText();
     }
 };
 
