@@ -181,6 +181,37 @@ private slots:
         QVERIFY(s.intro->isVisible());
     }
 
+    // With a read-only settings file, a start where the user changes nothing (options ticked
+    // in the file, the install folder already recorded) writes nothing and says nothing; a
+    // real change still gets its notice.
+    void readOnlySettingsAndNothingChangedSayNothing() {
+        testutil::TempDir dir;
+        writeInstall(dir, "[QUIRN]\nHistory=yes\nFAQ=yes\nReadme=no\n");
+        {
+            TestPrompter first;
+            ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), first);
+            QVERIFY(s.ok);
+        }
+        const std::string had = dir.read("cfg/quirn.ini");
+        QVERIFY(had.find("DefaultDir=") != std::string::npos);
+        QCOMPARE(::chmod(dir.native("cfg/quirn.ini").c_str(), 0444), 0);
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        QVERIFY(control<QPushButton>(w, "Check3")->isChecked());
+        QVERIFY(control<QPushButton>(w, "Check4")->isChecked());
+        QTest::qWait(50);
+        QCOMPARE(prompter.shown, std::vector<std::string>{});
+        QCOMPARE(dir.read("cfg/quirn.ini"), had);
+
+        w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(7);
+        QTest::mouseClick(control<QPushButton>(w, "Check5"), Qt::LeftButton);
+        QCOMPARE(prompter.shown, std::vector<std::string>{
+            "The setting could not be saved in \"cfg\\quirn.ini\": the file is read-only."});
+        QCOMPARE(dir.read("cfg/quirn.ini"), had);
+    }
+
     void introNamedInOtherCaseIsNotShown() {
         testutil::TempDir dir;
         writeInstall(dir, "");
