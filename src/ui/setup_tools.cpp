@@ -22,7 +22,7 @@ SetupTools::SetupTools(Host& host) : QObject(host.mainWindow()), host_(host) { s
 RomDirsWindow* SetupTools::romDirs() {
     if (romDirs_) return romDirs_;
     const platform::PathMap& paths = host_.session().paths();
-    auto* w = own(host_, new RomDirsWindow(paths.drives(), paths.installDir()));
+    auto* w = own(host_, new RomDirsWindow(paths));
     romDirs_ = w;
     w->showFolders(setup::loadRomFolders(paths));
     connect(w, &RomDirsWindow::driveChosen, this, [this, w](const QString& text) {

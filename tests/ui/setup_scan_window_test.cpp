@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QRegularExpression>
 #include <cstdio>
 #include <filesystem>
 #include <QTest>
@@ -98,8 +97,8 @@ private slots:
             rd->Dir1->setPath(dir.native(folder));
             QTest::mouseClick(rd->add, Qt::LeftButton);
         }
-        const QString stored1 = "C:" + QString::fromStdString(w->paths().stored(dir.native("roms1")).substr(2));
-        QCOMPARE(items(rd->List1), (QStringList{stored1, "C:" + QString::fromStdString(w->paths().stored(dir.native("roms2")).substr(2))}));
+        QCOMPARE(items(rd->List1),
+                 (QStringList{QString::fromStdString(dir.native("roms1")), QString::fromStdString(dir.native("roms2"))}));
 
         // No: nothing happens, the window stays open.
         prompter.answers = {false};
@@ -228,6 +227,40 @@ private slots:
         QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
         QVERIFY(w->isEnabled());
         QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+    }
+
+    // The rom folder list shows the folders as the user knows them: native paths, whatever
+    // drive they were stored on; what is stored keeps its drive-letter form.
+    void romDirsShowNativeFolders() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        dir.mkdir("gone/arcade");
+        dir.write("cfg/multiarc/romdirs.txt", "\"C:\\old\\roms\"\n\"D:\\arcade\"\n");
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        QTest::mouseClick(control<QPushButton>(w, "Command9"), Qt::LeftButton);
+        auto* rd = topWindow<ui::RomDirsWindow>("Romdirset");
+        QVERIFY(rd && rd->isVisible());
+        QCOMPARE(items(rd->List1), (QStringList{"/old/roms", QString::fromStdString(dir.native("gone/arcade"))}));
+
+        // Into "roms1" as a user goes: a double click on it in the folder list, then Add.
+        const QModelIndex roms1 = rowOf(rd->Dir1, "roms1");
+        QVERIFY(roms1.isValid());
+        const QPoint at = rd->Dir1->visualRect(roms1).center();
+        QTest::mouseClick(rd->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rd->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(QString::fromStdString(rd->Dir1->path()), QString::fromStdString(dir.native("roms1")));
+        QTest::mouseClick(rd->add, Qt::LeftButton);
+        QCOMPARE(items(rd->List1).last(), QString::fromStdString(dir.native("roms1")));
+        for (int i = 0; i < rd->List1->count(); ++i)
+            QVERIFY(!rd->List1->item(i)->text().startsWith("C:"));
+        // Stored as before: drive letter and backslashes.
+        const std::string list = dir.read("cfg/multiarc/romdirs.txt");
+        QVERIFY2(list.find("\"" + w->paths().stored(dir.native("roms1")) + "\"") != std::string::npos, list.c_str());
+        QVERIFY(list.find("\"D:\\arcade\"") != std::string::npos);
     }
 
     // Raine's and Nebula's list scripts can never work here: the button is off and says why,
