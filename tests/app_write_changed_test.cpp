@@ -64,7 +64,7 @@ TEST(WriteChanged, WritesOnlyWhatTheFileDoesNotHold) {
     }
 }
 
-// The whole value is compared, not the part a reader of the key's size would keep.
+// The whole value is compared, not only what a reader of the key's size would keep.
 TEST(WriteChanged, ComparesTheWholeValue) {
     Install in;
     const std::string longer(150, 'a');

@@ -43,7 +43,7 @@ IntroWindow::IntroWindow(const QString& gifPath) {
     Command1->setGeometry(0, height() - h, width(), h);
     Command1->setStyleSheet("QPushButton { background: #ff8080; color: black; font-weight: bold; }");
     connect(Command1, &QPushButton::clicked, this, &IntroWindow::start);
-    // The keys reach the window whichever of its parts has the focus.
+    // The keys reach the window whichever of its controls has the focus.
     setFocusPolicy(Qt::StrongFocus);
     if (auto* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
