@@ -11,6 +11,7 @@
 
 #include "core/catalog.h"
 #include "core/settings_store.h"
+#include "options/command_options.h"
 #include "options/editor.h"
 #include "options/option_list.h"
 #include "platform/paths.h"
@@ -110,8 +111,10 @@ TEST(OptionsEditor, OpeningSetsTheWindowForEachMode) {
         bool command, thisGame;
         std::string iniFile;
         Names messages;
+        std::string commandText = "";
     } rows[] = {
-        {"cmd", "CmdEmu", "Galaga", Mode::Cmd, "Add", "O.K.", true, false, "", {}},
+        // The command options the emulator has now are where the editing starts.
+        {"cmd", "CmdEmu", "Galaga", Mode::Cmd, "Add", "O.K.", true, false, "", {}, "-old -options"},
         {"ini with a game", "IniEmu", "Galaga", Mode::Ini, "Accept", "Back", false, true,
          "E:\\emu\\emu.ini", {}},
         {"ini without a game", "IniEmu", "", Mode::Ini, "Accept", "Back", false, false,
@@ -139,7 +142,10 @@ TEST(OptionsEditor, OpeningSetsTheWindowForEachMode) {
         EXPECT_EQ(s.acceptCaption, r.accept);
         EXPECT_EQ(s.backCaption, r.back);
         EXPECT_EQ(s.commandVisible, r.command);
-        EXPECT_EQ(s.commandText, "");
+        EXPECT_EQ(s.commandText, r.commandText);
+        EXPECT_EQ(s.commandOptions, options::splitOptions(r.commandText));
+        EXPECT_FALSE(s.removeEnabled);
+        EXPECT_FALSE(s.nowShown);
         EXPECT_EQ(s.thisGameEnabled, r.thisGame);
         EXPECT_FALSE(s.thisGame);
         EXPECT_EQ(s.iniFile, r.iniFile);
@@ -193,10 +199,12 @@ TEST(OptionsEditor, CmdAppendsSettingsWithoutSeparatorAndOkStoresThem) {
     ed.open("CmdEmu", "");
     EXPECT_TRUE(pick(ed, "window", " -nowindow").empty());
     EXPECT_TRUE(pick(ed, "video", " -video opengl").empty());
-    EXPECT_EQ(ed.state().commandText, " -nowindow -video opengl");
+    EXPECT_EQ(ed.state().commandText, "-old -options -nowindow -video opengl");
     // Accept stays enabled: the same setting can be added again.
     ed.accept();
-    EXPECT_EQ(ed.state().commandText, " -nowindow -video opengl -video opengl");
+    EXPECT_EQ(ed.state().commandText, "-old -options -nowindow -video opengl -video opengl");
+    EXPECT_EQ(ed.state().commandOptions,
+              (Names{"-old", "-options", "-nowindow", "-video opengl", "-video opengl"}));
     // Settings that do not begin with a blank are joined directly.
     ed.commandEdited("-a");
     ed.settingChosen("-b");
@@ -213,20 +221,27 @@ TEST(OptionsEditor, CmdAppendsSettingsWithoutSeparatorAndOkStoresThem) {
     EXPECT_NE(in.read("cfg/quirn2.ini").find("CmdEmu= -window -video soft\r\n"), std::string::npos);
 }
 
-TEST(OptionsEditor, CmdOkAtOnceOrAfterClearStoresAnEmptyValue) {
+TEST(OptionsEditor, CmdOkAtOnceKeepsTheOptionsAndAfterClearStoresAnEmptyValue) {
     for (bool clear : {false, true}) {
         SCOPED_TRACE(clear ? "after Clear" : "at once");
         Install in;
+        const std::string before = in.read("cfg/quirn2.ini");
         Editor ed(in.paths);
         ed.open("CmdEmu", "Galaga");
         if (clear) {
             pick(ed, "window", " -window");
             ed.clearCommand();
             EXPECT_EQ(ed.state().commandText, "");
+            EXPECT_TRUE(ed.state().commandOptions.empty());
         }
         auto fx = ed.finish();
         EXPECT_TRUE(fx.close);
         EXPECT_TRUE(fx.messages.empty());
+        if (!clear) {
+            // O.K. with nothing done drops nothing: the file holds what it held.
+            EXPECT_EQ(in.read("cfg/quirn2.ini"), before);
+            continue;
+        }
         // The key line stays, with nothing after the equals sign.
         EXPECT_NE(in.read("cfg/quirn2.ini").find("[Emu_Cmd]\r\nCmdEmu=\r\n"), std::string::npos);
         EXPECT_EQ(in.registry("Emu_Cmd", "CmdEmu"), "");
@@ -562,4 +577,94 @@ TEST(OptionsEditor, ThisGameAfterAnUnfinishedSwapKeepsTheBackup) {
     EXPECT_TRUE(ed.state().thisGame);
     EXPECT_EQ(in.read("cfg/gameini/IniEmuGalaga.ini"), kEmuIni);
     EXPECT_EQ(in.read("cfg/gameini/IniEmu.bak"), kEmuIni);
+}
+
+// "cmd": a chosen option is removed, the others stay byte for byte, and O.K. stores that.
+TEST(OptionsEditor, CmdRemoveTakesOutOnlyTheChosenOption) {
+    Install in;
+    ASSERT_TRUE(core::SettingsStore(in.paths).write("Emu_Cmd", "CmdEmu", "-window  -skip_gameinfo -video soft",
+                                                    core::kRegistry).ok());
+    Editor ed(in.paths);
+    ed.open("CmdEmu", "");
+    EXPECT_EQ(ed.state().commandOptions, (Names{"-window", "-skip_gameinfo", "-video soft"}));
+    // Nothing chosen: Remove does nothing.
+    ed.removeCommandOption();
+    EXPECT_EQ(ed.state().commandText, "-window  -skip_gameinfo -video soft");
+    ed.commandOptionChosen(7);  // no such row
+    EXPECT_FALSE(ed.state().removeEnabled);
+
+    ed.commandOptionChosen(2);
+    EXPECT_TRUE(ed.state().removeEnabled);
+    ed.removeCommandOption();
+    EXPECT_EQ(ed.state().commandText, "-window  -skip_gameinfo");
+    // The row that took its place (here the last one) stays chosen.
+    EXPECT_TRUE(ed.state().removeEnabled);
+    EXPECT_EQ(ed.state().chosenOption, 1u);
+    pick(ed, "window", " -nowindow");
+    EXPECT_FALSE(ed.state().removeEnabled);  // the list changed under the choice
+    EXPECT_EQ(ed.state().commandOptions, (Names{"-window", "-skip_gameinfo", "-nowindow"}));
+    ed.commandOptionChosen(0);
+    ed.removeCommandOption();
+    EXPECT_EQ(ed.state().commandText, "-skip_gameinfo -nowindow");
+    EXPECT_EQ(in.registry("Emu_Cmd", "CmdEmu"), "-window  -skip_gameinfo -video soft");  // not before O.K.
+    ed.finish();
+    EXPECT_EQ(in.registry("Emu_Cmd", "CmdEmu"), "-skip_gameinfo -nowindow");
+}
+
+// Command options longer than the launchers read are opened whole, so O.K. keeps their end.
+TEST(OptionsEditor, CmdOpensLongOptionsWhole) {
+    Install in;
+    std::string longer;
+    for (int i = 0; i < 30; ++i) longer += "-opt" + std::to_string(i) + " ";
+    longer += "-last";
+    ASSERT_GT(longer.size(), 150u);
+    ASSERT_TRUE(core::SettingsStore(in.paths).write("Emu_Cmd", "CmdEmu", longer, core::kRegistry).ok());
+    Editor ed(in.paths);
+    ed.open("CmdEmu", "");
+    EXPECT_EQ(ed.state().commandText, longer);
+    ed.finish();
+    EXPECT_EQ(in.registry("Emu_Cmd", "CmdEmu"), longer);
+}
+
+// "ini": the chosen option's value in the file Accept writes to, before and after Accept,
+// and in the per-game file once "This Game" is chosen.
+TEST(OptionsEditor, IniShowsTheOptionsValueBeforeItChanges) {
+    Install in;
+    Editor ed(in.paths);
+    ed.open("IniEmu", "Galaga");
+    struct Row {
+        const char* option;
+        const char* now;
+    } rows[] = {
+        {"fullscreen", "Now: false"},
+        {"core", "Now: auto"},
+        {"nosound", "Now: not set"},  // its section is not in the file
+        {"aspect", "Now: not set"},   // the section is, the key is not
+    };
+    for (const Row& r : rows) {
+        ed.optionChosen(r.option);
+        EXPECT_TRUE(ed.state().nowShown) << r.option;
+        EXPECT_EQ(ed.state().nowText, r.now) << r.option;
+    }
+    pick(ed, "core", "dynamic");
+    EXPECT_EQ(ed.state().nowText, "Now: dynamic");
+
+    // "This Game" copies the file; a change there shows there, not in the default file.
+    ed.thisGameClicked();
+    ASSERT_TRUE(ed.state().thisGame);
+    pick(ed, "fullscreen", "true");
+    EXPECT_EQ(ed.state().nowText, "Now: true");
+    ed.defaultClicked();
+    EXPECT_EQ(ed.state().nowText, "Now: false");
+
+    // A file that is gone: nothing to show but "not set"; other modes show nothing.
+    ed.open("GoneIni", "");
+    ed.optionChosen("fullscreen");
+    EXPECT_EQ(ed.state().nowText, "Now: not set");
+    ed.open("CmdEmu", "");
+    ed.optionChosen("window");
+    EXPECT_FALSE(ed.state().nowShown);
+    ed.open("Ini2Emu", "");
+    ed.optionChosen("vga");
+    EXPECT_FALSE(ed.state().nowShown);
 }

@@ -15,20 +15,31 @@ std::string reg(const Install& in, const std::string& section, const std::string
 
 }  // namespace
 
-TEST(SetupChoice, UpdateGamesOnlyForTheSevenExactNames) {
+TEST(SetupChoice, UpdateGamesOnlyForTheExactNamesWhoseScriptCanWork) {
     const Install in;
+    const std::string raine =
+        "Raine has no option on Linux that prints its game list, so its games cannot be updated here.";
+    const std::string nebula =
+        "Nebula is a Windows program with no Linux build, so its game list cannot be updated here.";
     struct Row {
         const char* name;
+        bool hasCommand;
         bool updateGames;
+        std::string tip;
     } rows[] = {
-        {"Mame", true},      {"Raine", true},   {"CPS2Mame", true}, {"Nebula", true},
-        {"PinMame", true},   {"MameCPS", true}, {"NeoMame", true},  {"mame", false},
-        {"Mame32", false},   {"MAME", false},   {"MameCps", false}, {" Mame", false},
-        {"Select emu or simulator to setup", false},
+        {"Mame", true, true, ""},       {"CPS2Mame", true, true, ""},  {"PinMame", true, true, ""},
+        {"MameCPS", true, true, ""},    {"NeoMame", true, true, ""},
+        // A script that can never work here: disabled, and the tooltip says why.
+        {"Raine", true, false, raine},  {"Nebula", true, false, nebula},
+        {"mame", false, false, ""},     {"Mame32", false, false, ""},  {"MAME", false, false, ""},
+        {"MameCps", false, false, ""},  {" Mame", false, false, ""},   {"raine", false, false, ""},
+        {"Select emu or simulator to setup", false, false, ""},
     };
     for (const Row& row : rows) {
         const setup::SetupChoice c = setup::chooseSetupEmulator(row.name, in.store);
+        EXPECT_EQ(setup::hasGameListCommand(row.name), row.hasCommand) << row.name;
         EXPECT_EQ(c.updateGamesEnabled, row.updateGames) << row.name;
+        EXPECT_EQ(c.updateGamesTip, row.tip) << row.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/write_changed.h"
+
 #include "core/keys.h"
 #include "core/text.h"
 
@@ -69,7 +71,9 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
     for (const char* dir : {"cfg", "cfg\\multiarc", "cfg\\gameini"})
         platform::removeStaleTemps(store.paths().native(dir));
     namespace settings = core::settings;
-    r.saved = store.write(settings::kDefaultDir, installFolderValue(store.paths()));
+    // Recorded for the launchers that read it, but only when it moved: a start where nothing
+    // changed writes nothing.
+    r.saved = writeChanged(store, settings::kDefaultDir, installFolderValue(store.paths()));
     s.screens = store.read(settings::kScreensAtStart);
     s.history = store.read(settings::kHistory);
     s.faq = store.read(settings::kFaq);

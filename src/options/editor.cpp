@@ -1,7 +1,10 @@
 #include "options/editor.h"
 
+#include <algorithm>
+
 #include "core/settings_store.h"
 #include "launch/gameini.h"
+#include "options/command_options.h"
 #include "options/option_list.h"
 #include "platform/folders.h"
 #include "platform/fs.h"
@@ -107,6 +110,8 @@ Effects Editor::open(const std::string& emulator, const std::string& game) {
         state_.acceptCaption = "Add";
         state_.backCaption = "O.K.";
         state_.thisGameEnabled = false;
+        // Whole, not cut to the launchers' size: O.K. writes back what the user left.
+        setCommand(store.read(core::settings::kEmuCmd.section, emulator, "", kReadAll, core::settings::kEmuCmd.file));
     }
 
     auto records = readOptions(*paths_, emulator);
@@ -137,7 +142,51 @@ Effects Editor::optionChosen(const std::string& option) {
         state_.section = r->section;
         state_.setting = kSelect;
     }
+    showNow();
     return fx;
+}
+
+std::string Editor::nowText(const std::string* value) {
+    return value ? "Now: " + *value : std::string("Now: not set");
+}
+
+void Editor::showNow() {
+    state_.nowShown = false;
+    state_.nowText.clear();
+    if (state_.mode != Mode::Ini || state_.option == kOptionPrompt) return;
+    const std::string file = state_.thisGame ? perGameFile() : state_.iniFile;
+    if (file.empty()) return;
+    const std::string native = paths_->native(file);
+    // Only an ordinary file is read: a FIFO would block the window.
+    const FileKind kind = native.empty() ? FileKind::Missing : kindOf(native);
+    std::string value;
+    if (kind == FileKind::Regular || kind == FileKind::ReadOnly)
+        value = core::SettingsStore::readNative(state_.section, state_.option, kAbsent, kReadAll, native).text;
+    else
+        value = kAbsent;
+    state_.nowShown = true;
+    state_.nowText = nowText(value == kAbsent ? nullptr : &value);
+}
+
+void Editor::setCommand(std::string text) {
+    state_.commandText = std::move(text);
+    state_.commandOptions = splitOptions(state_.commandText);
+    state_.removeEnabled = false;
+    state_.chosenOption = 0;
+}
+
+void Editor::commandOptionChosen(std::size_t row) {
+    if (row >= state_.commandOptions.size()) return;
+    state_.chosenOption = row;
+    state_.removeEnabled = true;
+}
+
+void Editor::removeCommandOption() {
+    if (!state_.removeEnabled || state_.chosenOption >= state_.commandOptions.size()) return;
+    const std::size_t row = state_.chosenOption;
+    setCommand(withoutOption(state_.commandText, row));
+    // The row that moved up is chosen, so Remove can go on down the list.
+    if (!state_.commandOptions.empty()) commandOptionChosen(std::min(row, state_.commandOptions.size() - 1));
 }
 
 Effects Editor::settingChosen(const std::string& setting) {
@@ -151,14 +200,17 @@ Effects Editor::accept() {
     if (!state_.acceptEnabled) return fx;
     switch (state_.mode) {
     case Mode::Cmd:
-        state_.commandText += state_.setting;
+        // Appended as listed: the shipped settings bring their own leading blank.
+        setCommand(state_.commandText + state_.setting);
         return fx;
     case Mode::Other:
         fx.messages.push_back(noModeFileMessage(state_.modeText));
         return fx;
     case Mode::Ini:
-        if (state_.thisGame) return writeKey(perGameFile(), state_.option, state_.setting, Write::PerGame);
-        return writeKey(state_.iniFile, state_.option, state_.setting, Write::Through);
+        fx = state_.thisGame ? writeKey(perGameFile(), state_.option, state_.setting, Write::PerGame)
+                             : writeKey(state_.iniFile, state_.option, state_.setting, Write::Through);
+        showNow();  // what the file holds now, written or not
+        return fx;
     case Mode::Ini2: {
         fx = writeKey(state_.iniFile, state_.setting, "", state_.ini2Started ? Write::Through : Write::StartNew);
         if (fx.messages.empty()) state_.ini2Started = true;
@@ -223,6 +275,12 @@ Effects Editor::writeKey(const std::string& storedFile, const std::string& key,
 }
 
 Effects Editor::thisGameClicked() {
+    Effects fx = pickThisGame();
+    showNow();  // the per-game file's value, or the default file's when it did not work
+    return fx;
+}
+
+Effects Editor::pickThisGame() {
     Effects fx;
     if (!state_.thisGameEnabled) return fx;
     state_.thisGame = false;

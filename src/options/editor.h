@@ -75,8 +75,18 @@ struct EditorState {
     std::string acceptCaption = "Accept";   // Command1: "Add" in mode "cmd"
     std::string backCaption = "Back";       // Command2: "O.K." in mode "cmd"
 
-    bool commandVisible = false;            // Text1 and Command3 ("Clear"), mode "cmd"
-    std::string commandText;                // Text1
+    bool commandVisible = false;            // Text1, Command3 ("Clear"), List1 and Command4, mode "cmd"
+    // Text1: starts as the emulator's command options, so what the user does not remove is
+    // kept by O.K.
+    std::string commandText;
+    std::vector<std::string> commandOptions;  // List1: commandText one option a row
+    bool removeEnabled = false;               // Command4 "Remove": a row of List1 is chosen
+    std::size_t chosenOption = 0;             // that row
+
+    // Mode "ini": the chosen option's value in the file Accept writes to, shown before it is
+    // changed (lblNow). `nowShown` is false until an option is chosen and in the other modes.
+    bool nowShown = false;
+    std::string nowText;  // "Now: 3", "Now: not set"
 
     bool thisGameEnabled = false;           // Option2 enabled
     bool thisGame = false;                  // Option2 selected; else Option1 ("Default")
@@ -106,25 +116,39 @@ public:
     // Combo2 picked.
     Effects settingChosen(const std::string& setting);
     // Text1 changed by the user.
-    void commandEdited(const std::string& text) { state_.commandText = text; }
+    void commandEdited(const std::string& text) { setCommand(text); }
     // Command3 "Clear".
-    void clearCommand() { state_.commandText.clear(); }
+    void clearCommand() { setCommand(""); }
+    // A row of List1 chosen (click or keys).
+    void commandOptionChosen(std::size_t row);
+    // Command4 "Remove": the chosen row's option leaves the command options.
+    void removeCommandOption();
     // Command1 "Accept" / "Add".
     Effects accept();
     // Option2 "This Game" clicked: makes the per-game file when it is new.
     Effects thisGameClicked();
     // Option1 "Default" clicked.
-    void defaultClicked() { state_.thisGame = false; }
+    void defaultClicked() {
+        state_.thisGame = false;
+        showNow();
+    }
     // Command2 "Back" / "O.K.".
     Effects finish();
 
     // The per-game file of the current emulator and game (stored path).
     std::string perGameFile() const;
 
+    // "Now: <value>" for a value read, "Now: not set" for none.
+    static std::string nowText(const std::string* value);
+
 private:
     // Through: the option file, a link followed. PerGame: a per-game file, never a link.
     // StartNew: "ini2"'s first Accept, which empties the file first; never a link either.
     enum class Write { Through, PerGame, StartNew };
+    void setCommand(std::string text);
+    // Reads the chosen option's value from the file Accept would write ("ini" only).
+    void showNow();
+    Effects pickThisGame();
     Effects writeKey(const std::string& storedFile, const std::string& key,
                      const std::string& value, Write how);
 

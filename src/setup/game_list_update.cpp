@@ -1,9 +1,11 @@
 #include "setup/game_list_update.h"
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "core/catalog.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "setup/list_batch.h"
 #include "setup/list_parse.h"
@@ -30,12 +32,20 @@ SiblingNames siblingNames(const std::string& emulator) {
 std::string rebuiltGameList(std::string_view oldList, const std::string& emulator, std::string_view emulatorList,
                             RebuildResult& counts) {
     const SiblingNames sib = siblingNames(emulator);
+    counts.shares.clear();
+    for (const std::string* name : {&emulator, &sib.first, &sib.second})
+        if (name == &emulator || !name->empty()) counts.shares.push_back({*name, 0, 0});
     std::string bytes;
     // An absent sibling is the empty name, so a record with an empty emulator field goes
-    // with the emulator's share only when it has two siblings.
+    // with the emulator's share unless it has two siblings.
     core::parseRecords(oldList, 3, [&](const core::Record& rec) {
         const std::string& x = rec[2];
-        if (x == emulator || x == sib.first || x == sib.second) return;
+        if (x == emulator || x == sib.first || x == sib.second) {
+            if (x.empty()) ++counts.droppedUnnamed;
+            for (ShareCount& share : counts.shares)
+                if (share.emulator == x) ++share.before;
+            return;
+        }
         bytes += core::formatRecord(rec);
         ++counts.kept;
     });
@@ -60,6 +70,7 @@ std::string rebuiltGameList(std::string_view oldList, const std::string& emulato
             ++counts.added;
         }
     }
+    for (ShareCount& share : counts.shares) share.after = counts.games;
     return bytes;
 }
 
@@ -103,8 +114,51 @@ std::string folderArgument(std::string native) {
 
 }  // namespace
 
+namespace {
+
+std::string countText(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string durationText(double seconds) {
+    if (seconds < 0) seconds = 0;
+    char text[64];
+    if (seconds < 59.95) {
+        std::snprintf(text, sizeof text, "%.1f seconds", seconds);
+    } else {
+        const long whole = static_cast<long>(seconds + 0.5);
+        std::snprintf(text, sizeof text, "%ld min %ld s", whole / 60, whole % 60);
+    }
+    return text;
+}
+
+std::string summaryMessage(const UpdateSummary& s) {
+    std::string text = "Games List Updated in " + durationText(s.seconds) + ".";
+    for (const ShareCount& share : s.shares)
+        text += "\n" + share.emulator + ": " + countText(share.after, "game", "games") + ", " +
+                std::to_string(share.before) + " before";
+    text += "\n" + countText(s.kept, "game", "games") + " of other emulators kept.";
+    if (s.droppedUnnamed > 0)
+        text += "\n" + countText(s.droppedUnnamed, "game", "games") + " with no emulator name dropped.";
+    return text;
+}
+
+core::Outcome outcome(const UpdateResult& r) {
+    core::Outcome o;
+    if (!r.ok) {
+        o.tell(r.message);
+        return o;
+    }
+    if (r.refreshArcade) o.act(core::Act::RefreshArcade);
+    o.tell(summaryMessage(r.summary));
+    return o;
+}
+
 UpdateResult updateGameList(const core::SettingsStore& store, const std::string& emulator,
                             const UpdateOptions& options) {
+    const double started = platform::secondsNow();
     UpdateResult r;
     r.message = kEmuNotSupported;
     const platform::PathMap& paths = store.paths();
@@ -132,6 +186,10 @@ UpdateResult updateGameList(const core::SettingsStore& store, const std::string&
     r.message.clear();
     r.games = built.games;
     r.added = built.added;
+    r.summary.shares = built.shares;
+    r.summary.kept = built.kept;
+    r.summary.droppedUnnamed = built.droppedUnnamed;
+    r.summary.seconds = platform::secondsNow() - started;
     r.refreshArcade = true;
     return r;
 }

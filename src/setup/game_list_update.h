@@ -20,7 +20,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/outcome.h"
 #include "core/settings_store.h"
 #include "platform/paths.h"
 
@@ -40,6 +42,14 @@ struct SiblingNames {
 };
 SiblingNames siblingNames(const std::string& emulator);
 
+// One emulator name's records in the game list, before and after an update.
+struct ShareCount {
+    std::string emulator;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    bool operator==(const ShareCount&) const = default;
+};
+
 // Builds the new game list from the old one and the emulator's list file (native path) and
 // puts it in place. False, with the game list untouched, when a list cannot be read or the
 // new one cannot be written, or when the emulator's list yields no game (`noGames`).
@@ -49,6 +59,11 @@ struct RebuildResult {
     std::size_t kept = 0;   // records of other emulators carried over
     std::size_t games = 0;  // games taken from the emulator's list
     std::size_t added = 0;  // records written for the emulator and its siblings
+    // The emulator, then each sibling it has: its records before and after.
+    std::vector<ShareCount> shares;
+    // Records with an empty emulator field that were dropped with the emulator's share (an
+    // emulator with fewer than two siblings takes them, as an absent sibling is the empty name).
+    std::size_t droppedUnnamed = 0;
 };
 RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
                               const std::string& nativeListFile);
@@ -62,11 +77,26 @@ struct UpdateOptions {
     std::function<void()> pump;     // called while waiting for the script (paint the window)
 };
 
+// What a successful update tells the user: each name's games before and after, the records
+// of other emulators kept, and how long the whole click took (script included).
+struct UpdateSummary {
+    std::vector<ShareCount> shares;
+    std::size_t kept = 0;
+    std::size_t droppedUnnamed = 0;
+    double seconds = 0;
+};
+// "Games List Updated in 2.4 seconds." then one line per name ("Mame: 3 games, 1 before"),
+// the records of other emulators kept and those without a name dropped.
+std::string summaryMessage(const UpdateSummary& s);
+// "0.4 seconds", "12.0 seconds", "2 min 5 s".
+std::string durationText(double seconds);
+
 struct UpdateResult {
     bool ok = false;
     std::string message;  // empty on success, else kNoGamesListed or kEmuNotSupported
     std::size_t games = 0;
     std::size_t added = 0;
+    UpdateSummary summary;  // on success
     // On success the window runs the multi-arcade emulator choice again so that the shown
     // game list follows the new file.
     bool refreshArcade = false;
@@ -74,5 +104,8 @@ struct UpdateResult {
 // The click of "Update Games" for the setup emulator `emulator`.
 UpdateResult updateGameList(const core::SettingsStore& store, const std::string& emulator,
                             const UpdateOptions& options = {});
+// What the window does after the update: on failure the message; on success the arcade tab's
+// list follows the new file and the summary is told.
+core::Outcome outcome(const UpdateResult& r);
 
 }  // namespace setup

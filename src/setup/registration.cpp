@@ -9,22 +9,43 @@ namespace setup {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kGameListEmulators = {
-    "Mame", "Raine", "CPS2Mame", "Nebula", "PinMame", "MameCPS", "NeoMame"};
+// The emulators with a list script, and why a script cannot work here: Raine's build for
+// this system prints no game list, and Nebula has no build for it at all. Their shipped
+// scripts only fail, so the button says so instead of failing after a wait.
+struct GameListCommand {
+    std::string_view emulator;
+    const char* unavailable;  // null when the script can work
+};
+constexpr std::array<GameListCommand, 7> kGameListEmulators = {{
+    {"Mame", nullptr},
+    {"Raine", "Raine has no option on Linux that prints its game list, so its games cannot be updated here."},
+    {"CPS2Mame", nullptr},
+    {"Nebula", "Nebula is a Windows program with no Linux build, so its game list cannot be updated here."},
+    {"PinMame", nullptr},
+    {"MameCPS", nullptr},
+    {"NeoMame", nullptr},
+}};
+
+const GameListCommand* gameListCommand(const std::string& emulator) {
+    for (const GameListCommand& c : kGameListEmulators)
+        if (emulator == c.emulator) return &c;
+    return nullptr;
+}
 
 }  // namespace
 
-bool hasGameListCommand(const std::string& emulator) {
-    for (std::string_view name : kGameListEmulators) {
-        if (emulator == name) return true;
-    }
-    return false;
+bool hasGameListCommand(const std::string& emulator) { return gameListCommand(emulator) != nullptr; }
+
+std::string gameListUnavailable(const std::string& emulator) {
+    const GameListCommand* c = gameListCommand(emulator);
+    return c && c->unavailable ? c->unavailable : "";
 }
 
 SetupChoice chooseSetupEmulator(const std::string& comboText, const core::SettingsStore& store) {
     SetupChoice r;
     // Decided before anything else, so the placeholder still disables it.
-    r.updateGamesEnabled = hasGameListCommand(comboText);
+    r.updateGamesTip = gameListUnavailable(comboText);
+    r.updateGamesEnabled = hasGameListCommand(comboText) && r.updateGamesTip.empty();
     if (comboText == kSetupPlaceholder) return r;
     r.stopped = false;
     // Any mode other than "ini" and "ini2" counts as no option file; a missing key reads as

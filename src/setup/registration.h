@@ -23,10 +23,16 @@ inline constexpr const char* kScreenDirectoryCaption = "Screen Directory";
 
 // The emulators that have a game-list command ("Update Games"): exact names, case included.
 bool hasGameListCommand(const std::string& emulator);
+// Why the game-list command of `emulator` can never work on this system (its script has no
+// emulator option to run here), or empty when it can or there is none.
+std::string gameListUnavailable(const std::string& emulator);
 
 // Setup choice: the click of the setup combo (and every change of tab) with its text.
 struct SetupChoice {
     bool updateGamesEnabled = false;  // "Update Games": always applied, also for the placeholder
+    // Its tooltip, applied with it: why it stays disabled for an emulator that has a list
+    // script which cannot work here; empty otherwise.
+    std::string updateGamesTip;
     bool stopped = true;              // the placeholder: nothing below applies, change nothing else
     std::string optionsMode;          // the value for the hidden Label3 (Emu_Con, trimmed)
     ControlChange exeBrowse = ControlChange::Keep;      // Command3

@@ -1,5 +1,6 @@
 #include "ui/frmconfig.h"
 
+#include <QKeyEvent>
 #include <QButtonGroup>
 #include <QGuiApplication>
 #include <QScreen>
@@ -79,6 +80,14 @@ FrmConfig::FrmConfig(app::Session& session)
     Text1->setObjectName("Text1");
     Text1->setGeometry(8, 130, w - 90, 26);
     Command3 = button(this, "Command3", "Clear", w - 76, 130, 68, 26);
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    List1->setGeometry(8, 162, w - 90, 80);
+    List1->setToolTip("The options the emulator is started with; pick one to remove it");
+    Command4 = button(this, "Command4", "Remove", w - 76, 162, 68, 26);
+    Command4->setToolTip("Remove the chosen option");
+    lblNow = label(this, "lblNow", 8, 130, w - 16, 22);
+    lblNow->setStyleSheet("color: white;");
 
     Option1 = new QRadioButton("Default", this);
     Option1->setObjectName("Option1");
@@ -109,7 +118,21 @@ FrmConfig::FrmConfig(app::Session& session)
         const auto& items = editor_.state().settings;
         if (i >= 0 && static_cast<size_t>(i) < items.size()) run(editor_.settingChosen(items[static_cast<size_t>(i)]));
     });
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { editor_.commandEdited(fromQ(t)); });
+    baseHeight_ = height();
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) {
+        editor_.commandEdited(fromQ(t));
+        apply();
+    });
+    // A click on a row (the current one too) and every keyboard move choose it.
+    const auto chooseRow = [this](int row) {
+        if (row < 0) return;
+        editor_.commandOptionChosen(static_cast<size_t>(row));
+        apply();
+    };
+    connect(List1, &QListWidget::currentRowChanged, this, chooseRow);
+    connect(List1, &QListWidget::itemClicked, this, [this, chooseRow](QListWidgetItem* item) { chooseRow(List1->row(item)); });
+    connect(Command4, &QPushButton::clicked, this, [this] { removeOption(); });
+    List1->installEventFilter(this);  // Delete on a row removes it
     connect(Command3, &QPushButton::clicked, this, [this] {
         editor_.clearCommand();
         apply();
@@ -166,15 +189,58 @@ void FrmConfig::apply() {
     Command1->setText(toQ(s.acceptCaption));
     Command2->setText(toQ(s.backCaption));
 
-    Text1->setVisible(s.commandVisible);
-    Command3->setVisible(s.commandVisible);
-    if (fromQ(Text1->text()) != s.commandText) Text1->setText(toQ(s.commandText));
+    applyCommand(s);
+    lblNow->setVisible(s.nowShown);
+    lblNow->setText(toQ(s.nowText));
 
     Option2->setEnabled(s.thisGameEnabled);
     {
         QSignalBlocker b1(Option1), b2(Option2);
         (s.thisGame ? Option2 : Option1)->setChecked(true);
     }
+}
+
+void FrmConfig::removeOption() {
+    editor_.removeCommandOption();
+    apply();
+}
+
+bool FrmConfig::eventFilter(QObject* watched, QEvent* ev) {
+    if (watched == List1 && ev->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            removeOption();
+            return true;
+        }
+    }
+    return SubWindow::eventFilter(watched, ev);
+}
+
+void FrmConfig::applyCommand(const options::EditorState& s) {
+    place(s.commandVisible);
+    for (QWidget* c : std::initializer_list<QWidget*>{Text1, Command3, List1, Command4}) c->setVisible(s.commandVisible);
+    if (fromQ(Text1->text()) != s.commandText) Text1->setText(toQ(s.commandText));
+    QSignalBlocker block(List1);
+    if (s.commandOptions != shownOptions_) {
+        List1->clear();
+        for (const auto& o : s.commandOptions) List1->addItem(toQ(o));
+        shownOptions_ = s.commandOptions;
+    }
+    if (s.removeEnabled) List1->setCurrentRow(static_cast<int>(s.chosenOption));
+    else List1->setCurrentRow(-1);
+    Command4->setEnabled(s.removeEnabled);
+}
+
+// Mode "cmd" makes room for the list of options under the text: the choice of file and the
+// buttons move down with the window's bottom.
+void FrmConfig::place(bool command) {
+    const int extra = command ? 88 : 0;
+    if (height() == baseHeight_ + extra) return;
+    setFixedSize(width(), baseHeight_ + extra);
+    Option1->move(Option1->x(), 166 + extra);
+    Option2->move(Option2->x(), 166 + extra);
+    Command1->move(Command1->x(), height() - 40);
+    Command2->move(Command2->x(), height() - 40);
 }
 
 FrmConfig* openConfig(QWidget* main, app::Session& session, const std::string& emulator, const std::string& game) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -38,18 +39,29 @@ public:
     QComboBox* Combo2{};
     QLineEdit* Text1{};
     QPushButton* Command3{};  // Clear
+    QListWidget* List1{};     // mode "cmd": the command options, one a row
+    QPushButton* Command4{};  // mode "cmd": Remove the chosen row
+    QLabel* lblNow{};         // mode "ini": the chosen option's value before it is changed
     QPushButton* Command1{};  // Accept / Add
     QPushButton* Command2{};  // Back / O.K.
     QRadioButton* Option1{};  // Default
     QRadioButton* Option2{};  // This Game
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* ev) override;
+
 private:
+    void removeOption();
     void run(const options::Effects& fx);
     void apply();
+    void applyCommand(const options::EditorState& s);
+    void place(bool command);
 
     options::Editor editor_;
     app::Session* session_;
     std::vector<std::string> shownSettings_;  // what Combo2 holds, to refill only on change
+    std::vector<std::string> shownOptions_;   // what List1 holds, likewise
+    int baseHeight_ = 0;
 };
 
 // Opens a new editor window over `main` (disabled while it is open, enabled again on every

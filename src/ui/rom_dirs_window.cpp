@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/display_path.h"
 #include "platform/clock.h"
 #include "setup/drives.h"
 #include "setup/game_list_update.h"
@@ -30,8 +31,8 @@ void paintNow(QWidget* w, double& lastPaint) {
 
 }  // namespace
 
-RomDirsWindow::RomDirsWindow(const platform::DriveTable& drives, const std::string& startFolder)
-    : SubWindow("Romdirset", setup::kRomDirsCaption, QSize(twips(6600), twips(5400))), drives_(drives) {
+RomDirsWindow::RomDirsWindow(const platform::PathMap& paths)
+    : SubWindow("Romdirset", setup::kRomDirsCaption, QSize(twips(6600), twips(5400))), paths_(paths) {
     const int w = width();
     const int h = height();
     List1 = new QListWidget(this);
@@ -58,7 +59,7 @@ RomDirsWindow::RomDirsWindow(const platform::DriveTable& drives, const std::stri
     connect(add, &QPushButton::clicked, this, [this] { emit addClicked(QByteArray::fromStdString(Dir1->path())); });
     connect(Command2, &QPushButton::clicked, this, [this] { emit clearClicked(); });
     connect(Command1, &QPushButton::clicked, this, [this] { emit doneClicked(); });
-    Dir1->setPath(startFolder);
+    Dir1->setPath(paths.installDir());
     resetDrive();
     centreOnScreen(this);
 }
@@ -69,11 +70,11 @@ void RomDirsWindow::showFolders(const std::vector<std::string>& storedFolders) {
 }
 
 void RomDirsWindow::addFolder(const std::string& storedFolder) {
-    auto* item = new QListWidgetItem(toQ(storedFolder), List1);
+    auto* item = new QListWidgetItem(toQ(app::displayPath(paths_, storedFolder)), List1);
     item->setData(kRawRole, QByteArray::fromStdString(storedFolder));
 }
 
-void RomDirsWindow::resetDrive() { fillDrives(Drive1, drives_, Dir1->path()); }
+void RomDirsWindow::resetDrive() { fillDrives(Drive1, paths_.drives(), Dir1->path()); }
 
 SearchWindow::SearchWindow() : SubWindow("search", setup::kSearchCaption, QSize(twips(5200), twips(900)), false) {
     QFont bold = font();

@@ -22,7 +22,8 @@ namespace ui {
 class RomDirsWindow : public SubWindow {
     Q_OBJECT
 public:
-    RomDirsWindow(const platform::DriveTable& drives, const std::string& startFolder);
+    // Starts on the install folder of `paths`, whose drive table it keeps using.
+    explicit RomDirsWindow(const platform::PathMap& paths);
     QListWidget* List1{};
     QComboBox* Drive1{};
     FolderList* Dir1{};
@@ -32,6 +33,8 @@ public:
     QPushButton* Command1{};  // Done
     QLabel* Label1{};         // hidden: the install folder during a scan
 
+    // The folders are shown in native form, as every other folder the user sees; each row
+    // keeps the stored bytes it stands for.
     void showFolders(const std::vector<std::string>& storedFolders);
     void addFolder(const std::string& storedFolder);
     bool merged() const { return Check2->isChecked(); }
@@ -45,7 +48,7 @@ signals:
     void doneClicked();
 
 private:
-    const platform::DriveTable& drives_;
+    const platform::PathMap& paths_;
 };
 
 // `search`: no close box; the user cannot stop a scan.

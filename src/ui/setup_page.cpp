@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 #include "app/startup.h"
+#include "app/write_changed.h"
 #include "arcade/history.h"
 #include "media/documents.h"
 #include "setup/picker_ok.h"
@@ -61,16 +62,18 @@ QPushButton* SetupPage::button(const char* name) const { return frame_->findChil
 
 void SetupPage::bind() {
     connect(Combo2, &QComboBox::activated, this, [this] { choose(); });
-    // The options are written as they change, and the window's state follows them.
+    // The options are written as they change, and the window's state follows them. Setting
+    // them from the file at the start fires these too: the file already holds that value,
+    // so nothing is written.
     const core::SettingsStore* store = &host_.session().store();
     connect(Check3, &QPushButton::toggled, this, [this, store](bool on) {
-        optionChanged(host_, &app::WindowState::history, on, arcade::saveHistoryOption(*store, on));
+        optionChanged(host_, &app::WindowState::history, on, app::writeChanged(*store, core::settings::kHistory, on));
     });
     connect(Check4, &QPushButton::toggled, this, [this, store](bool on) {
-        optionChanged(host_, &app::WindowState::faq, on, media::saveFaqOption(*store, on));
+        optionChanged(host_, &app::WindowState::faq, on, app::writeChanged(*store, core::settings::kFaq, on));
     });
     connect(Check5, &QPushButton::toggled, this, [this, store](bool on) {
-        optionChanged(host_, &app::WindowState::readme, on, media::saveReadmeOption(*store, on));
+        optionChanged(host_, &app::WindowState::readme, on, app::writeChanged(*store, core::settings::kReadme, on));
     });
     connect(button("Command3"), &QPushButton::clicked, this,
             [this] { openOver(exePicker(), host_.mainWindow(), true, true); });
@@ -96,7 +99,9 @@ void SetupPage::applyStartup(const app::StartupState& s) {
 std::string SetupPage::emulator() const { return comboRaw(Combo2); }
 
 void SetupPage::choose() {
-    host_.apply(setup::outcome(setup::chooseSetupEmulator(emulator(), host_.session().store())), core::Page::Setup);
+    const setup::SetupChoice c = setup::chooseSetupEmulator(emulator(), host_.session().store());
+    host_.apply(setup::outcome(c), core::Page::Setup);
+    button("Command25")->setToolTip(toQ(c.updateGamesTip));
 }
 
 PickerWindow* SetupPage::exePicker() {

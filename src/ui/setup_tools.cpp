@@ -22,7 +22,7 @@ SetupTools::SetupTools(Host& host) : QObject(host.mainWindow()), host_(host) { s
 RomDirsWindow* SetupTools::romDirs() {
     if (romDirs_) return romDirs_;
     const platform::PathMap& paths = host_.session().paths();
-    auto* w = own(host_, new RomDirsWindow(paths.drives(), paths.installDir()));
+    auto* w = own(host_, new RomDirsWindow(paths));
     romDirs_ = w;
     w->showFolders(setup::loadRomFolders(paths));
     connect(w, &RomDirsWindow::driveChosen, this, [this, w](const QString& text) {
@@ -82,10 +82,7 @@ void SetupTools::updateGames(const std::string& emulator) {
     setup::UpdateResult r = setup::updateGameList(host_.session().store(), emulator, options);
     updat_->hide();
     host_.mainWindow()->setEnabled(true);
-    core::Outcome o;
-    if (!r.message.empty()) o.tell(r.message);
-    if (r.refreshArcade) o.act(core::Act::RefreshArcade);
-    host_.apply(o, core::Page::Setup);
+    host_.apply(setup::outcome(r), core::Page::Setup);
 }
 
 }  // namespace ui

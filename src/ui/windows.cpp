@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMovie>
 #include <QScreen>
 
@@ -41,9 +42,39 @@ IntroWindow::IntroWindow(const QString& gifPath) {
     int h = twips(420);
     Command1->setGeometry(0, height() - h, width(), h);
     Command1->setStyleSheet("QPushButton { background: #ff8080; color: black; font-weight: bold; }");
-    connect(Command1, &QPushButton::clicked, this, &IntroWindow::startClicked);
+    connect(Command1, &QPushButton::clicked, this, &IntroWindow::start);
+    // The keys reach the window whichever of its controls has the focus.
+    setFocusPolicy(Qt::StrongFocus);
     if (auto* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void IntroWindow::start() {
+    // A key held down repeats, and Space on the focused button also clicks it: the main
+    // window is shown once.
+    if (started_) return;
+    started_ = true;
+    emit startClicked();
+}
+
+void IntroWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // A frameless window gets no focus by a click on its frame: it takes the keys at once.
+    activateWindow();
+    Command1->setFocus();
+}
+
+void IntroWindow::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        start();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
 }
 
 HistoryWindow::HistoryWindow() : SubWindow("History", "History", QSize(twips(5595), twips(2865)), false) {

@@ -19,7 +19,16 @@ public:
     QLabel* WebBrowser1{};
     QPushButton* Command1{};
 signals:
+    // The start button clicked, or Enter, Space or Esc pressed: once per intro.
     void startClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void start();
+    bool started_ = false;
 };
 
 // The game's history and facts. No close box: it goes away with a change of tab (or Esc).

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(f->Label5->text(), QString("Pong (Rev E) [TTL]"));
         QCOMPARE(f->Label4->text(), QString("cmd"));
         QVERIFY(f->Text1->isVisible() && f->Command3->isVisible());
-        QCOMPARE(f->Text1->text(), QString());  // the old command options are not shown
+        QCOMPARE(f->Text1->text(), QString("-old"));  // the editing starts from what is set
         QCOMPARE(f->Command1->text(), QString("Add"));
         QCOMPARE(f->Command2->text(), QString("O.K."));
         QVERIFY(!f->Option2->isEnabled());
@@ -165,17 +165,99 @@ private slots:
 
         choose(f, "window", " -nowindow");
         choose(f, "video", " -video soft");
-        QCOMPARE(f->Text1->text(), QString(" -nowindow -video soft"));
+        QCOMPARE(f->Text1->text(), QString("-old -nowindow -video soft"));
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         expectClosed(w);
-        QCOMPARE(QString::fromStdString(l.registry("Emu_Cmd", "Mame")), QString("-nowindow -video soft"));
+        QCOMPARE(QString::fromStdString(l.registry("Emu_Cmd", "Mame")), QString("-old -nowindow -video soft"));
         QVERIFY(l.prompter.shown.empty());
 
         launchtest::RecorderLog log(l.dir.native("record.log"));
         QTest::mouseClick(control<QPushButton>(w, "cmdRun"), Qt::LeftButton);
         auto rec = log.wait();
         QVERIFY2(rec, "the emulator was not started");
-        QCOMPARE(rec->args, (std::vector<std::string>{"pong", "-nowindow", "-video", "soft"}));
+        QCOMPARE(rec->args, (std::vector<std::string>{"pong", "-old", "-nowindow", "-video", "soft"}));
+    }
+
+    // Mode "cmd" keeps what is set: the editor opens on the emulator's options, one a row;
+    // Add appends; a row is removed with Remove or Delete; O.K. stores the rest, and the
+    // game starts with it.
+    void cmdStartsFromTheSetOptionsAndRemovesOnlyWhatIsPicked() {
+        Launcher l;
+        ui::MainWindow* w = l.w;
+        const std::string emuFolder = l.dir.mkdir("emus/mame");
+        launchtest::installRecorder(emuFolder, "mame");
+        core::SettingsStore store(w->paths());
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emuFolder) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_romdir", "Mame", w->paths().stored(l.dir.mkdir("roms")), core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Cmd", "Mame", "-window -skip_gameinfo", core::kRegistry).ok());
+
+        l.selectArcadeGame("Mame", "Pong (Rev E) [TTL]");
+        QTest::mouseClick(control<QPushButton>(w, "Command4"), Qt::LeftButton);
+        ui::FrmConfig* f = topWindow<ui::FrmConfig>("frmConfig");
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->Text1->text(), QString("-window -skip_gameinfo"));
+        QVERIFY(f->List1->isVisible());
+        QCOMPARE(items(f->List1), (QStringList{"-window", "-skip_gameinfo"}));
+        QVERIFY(!f->Command4->isEnabled());  // nothing picked to remove
+        QVERIFY(f->List1->geometry().bottom() < f->Option1->geometry().top());
+        QVERIFY(f->Command1->geometry().bottom() <= f->height());
+
+        // Add appends to what is there.
+        pickByKeys(f->Combo1, "video");
+        pickByKeys(f->Combo2, " -video soft");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(f->Text1->text(), QString("-window -skip_gameinfo -video soft"));
+        QCOMPARE(items(f->List1), (QStringList{"-window", "-skip_gameinfo", "-video soft"}));
+
+        // Remove: the picked row only.
+        clickRow(f->List1, "-window");
+        QVERIFY(f->Command4->isEnabled());
+        QTest::mouseClick(f->Command4, Qt::LeftButton);
+        QCOMPARE(f->Text1->text(), QString("-skip_gameinfo -video soft"));
+        QCOMPARE(items(f->List1), (QStringList{"-skip_gameinfo", "-video soft"}));
+
+        // Delete on a row picked with the keys does the same.
+        pickByKeys(f->Combo1, "window");
+        pickByKeys(f->Combo2, " -nowindow");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(items(f->List1), (QStringList{"-skip_gameinfo", "-video soft", "-nowindow"}));
+        clickRow(f->List1, "-skip_gameinfo");
+        QTest::keyClick(f->List1, Qt::Key_Down);
+        QTest::keyClick(f->List1, Qt::Key_Down);
+        QCOMPARE(f->List1->currentItem()->text(), QString("-nowindow"));
+        QTest::keyClick(f->List1, Qt::Key_Delete);
+        QCOMPARE(f->Text1->text(), QString("-skip_gameinfo -video soft"));
+
+        // Typing in the box is followed by the rows.
+        f->Text1->setFocus();
+        f->Text1->end(false);
+        QTest::keyClicks(f->Text1, " -cheat");
+        QCOMPARE(items(f->List1), (QStringList{"-skip_gameinfo", "-video soft", "-cheat"}));
+
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        expectClosed(w);
+        QCOMPARE(QString::fromStdString(l.registry("Emu_Cmd", "Mame")), QString("-skip_gameinfo -video soft -cheat"));
+        launchtest::RecorderLog log(l.dir.native("record.log"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdRun"), Qt::LeftButton);
+        auto rec = log.wait();
+        QVERIFY2(rec, "the emulator was not started");
+        QCOMPARE(rec->args, (std::vector<std::string>{"pong", "-skip_gameinfo", "-video", "soft", "-cheat"}));
+    }
+
+    // O.K. at once changes nothing of what is set.
+    void cmdOkAtOnceKeepsTheOptions() {
+        Launcher l;
+        QVERIFY(core::SettingsStore(l.w->paths()).write("Emu_Cmd", "Mame", "-window -skip_gameinfo", core::kRegistry).ok());
+        const std::string before = l.dir.read("cfg/quirn2.ini");
+        l.w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(4);
+        pickByKeys(control<QComboBox>(l.w, "Combo1"), "Mame");
+        QTest::mouseClick(control<QPushButton>(l.w, "Command4"), Qt::LeftButton);
+        ui::FrmConfig* f = topWindow<ui::FrmConfig>("frmConfig");
+        QVERIFY(f);
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        expectClosed(l.w);
+        QCOMPARE(l.dir.read("cfg/quirn2.ini"), before);
     }
 
     // O.K. with a registry the launcher may not write: the editor closes, the save notice
@@ -245,6 +327,30 @@ private slots:
         want.replace(want.find("cycles=auto"), 11, "cycles=fixed 3000");
         want.replace(want.find("fullscreen=false"), 16, "fullscreen=true");
         QCOMPARE(QString::fromStdString(l.dir.read("home/.dosbox/dosbox.conf")), QString::fromStdString(want));
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        expectClosed(l.w);
+        QVERIFY(l.prompter.shown.empty());
+    }
+
+    // Mode "ini": the option's value in the emulator's file shows as soon as the option is
+    // picked, before any Accept, and follows the Accept.
+    void iniShowsEachOptionsValueBeforeItChanges() {
+        Launcher l;
+        ui::FrmConfig* f = l.openFromSystemTab(6, "Combo6", "MS-DOS PC", "List6", "DOSBox", "Command16");
+        QVERIFY(f);
+        auto* now = control<QLabel>(f, "lblNow");
+        QVERIFY(!now->isVisible());  // no option picked yet
+        pickByKeys(f->Combo1, "cycles");
+        QVERIFY(now->isVisible());
+        QCOMPARE(now->text(), QString("Now: auto"));
+        pickByKeys(f->Combo1, "fullscreen");
+        QCOMPARE(now->text(), QString("Now: false"));
+        pickByKeys(f->Combo2, "true");
+        QCOMPARE(now->text(), QString("Now: false"));  // picked, not yet written
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(now->text(), QString("Now: true"));
+        QVERIFY(!f->List1->isVisible());
+        QVERIFY(!f->Text1->isVisible());
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         expectClosed(l.w);
         QVERIFY(l.prompter.shown.empty());

@@ -2,6 +2,9 @@
 // the found message and the "Available" view, "Update" on the arcade tab; and "Update Games"
 // for Mame with a stand-in script that writes a small list.
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <cstdio>
 #include <filesystem>
 #include <QTest>
@@ -94,8 +97,8 @@ private slots:
             rd->Dir1->setPath(dir.native(folder));
             QTest::mouseClick(rd->add, Qt::LeftButton);
         }
-        const QString stored1 = "C:" + QString::fromStdString(w->paths().stored(dir.native("roms1")).substr(2));
-        QCOMPARE(items(rd->List1), (QStringList{stored1, "C:" + QString::fromStdString(w->paths().stored(dir.native("roms2")).substr(2))}));
+        QCOMPARE(items(rd->List1),
+                 (QStringList{QString::fromStdString(dir.native("roms1")), QString::fromStdString(dir.native("roms2"))}));
 
         // No: nothing happens, the window stays open.
         prompter.answers = {false};
@@ -191,7 +194,18 @@ private slots:
         QTest::mouseClick(update, Qt::LeftButton);
         QVERIFY(seenUpdating);
         QVERIFY(mainWaited);
-        QVERIFY(prompter.shown.empty());
+        // It says what it did: the games of each name now and before, what was kept, and the
+        // time the script took at least.
+        QCOMPARE(prompter.shown.size(), size_t(1));
+        const QString told = QString::fromStdString(prompter.shown[0]);
+        const QRegularExpression said(
+            "^Games List Updated in (\\d+\\.\\d) seconds\\.\n"
+            "Mame: 2 games, 3 before\nMame32: 2 games, 0 before\nStretchMame32: 2 games, 0 before\n"
+            "1 game of other emulators kept\\.$");
+        const QRegularExpressionMatch m = said.match(told);
+        QVERIFY2(m.hasMatch(), qPrintable(told));
+        QVERIFY(m.captured(1).toDouble() >= 0.4);
+        prompter.shown.clear();
         QVERIFY(w->isEnabled());
         QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
         QCOMPARE(QString::fromStdString(dir.read("cfg/multiarc/multigames.txt")),
@@ -213,6 +227,75 @@ private slots:
         QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
         QVERIFY(w->isEnabled());
         QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+    }
+
+    // The rom folder list shows the folders as the user knows them: native paths, whatever
+    // drive they were stored on; what is stored keeps its drive-letter form.
+    void romDirsShowNativeFolders() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        dir.mkdir("gone/arcade");
+        dir.write("cfg/multiarc/romdirs.txt", "\"C:\\old\\roms\"\n\"D:\\arcade\"\n");
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        QTest::mouseClick(control<QPushButton>(w, "Command9"), Qt::LeftButton);
+        auto* rd = topWindow<ui::RomDirsWindow>("Romdirset");
+        QVERIFY(rd && rd->isVisible());
+        QCOMPARE(items(rd->List1), (QStringList{"/old/roms", QString::fromStdString(dir.native("gone/arcade"))}));
+
+        // Into "roms1" as a user goes: a double click on it in the folder list, then Add.
+        const QModelIndex roms1 = rowOf(rd->Dir1, "roms1");
+        QVERIFY(roms1.isValid());
+        const QPoint at = rd->Dir1->visualRect(roms1).center();
+        QTest::mouseClick(rd->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rd->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(QString::fromStdString(rd->Dir1->path()), QString::fromStdString(dir.native("roms1")));
+        QTest::mouseClick(rd->add, Qt::LeftButton);
+        QCOMPARE(items(rd->List1).last(), QString::fromStdString(dir.native("roms1")));
+        for (int i = 0; i < rd->List1->count(); ++i)
+            QVERIFY(!rd->List1->item(i)->text().startsWith("C:"));
+        // Stored as before: drive letter and backslashes.
+        const std::string list = dir.read("cfg/multiarc/romdirs.txt");
+        QVERIFY2(list.find("\"" + w->paths().stored(dir.native("roms1")) + "\"") != std::string::npos, list.c_str());
+        QVERIFY(list.find("\"D:\\arcade\"") != std::string::npos);
+    }
+
+    // Raine's and Nebula's list scripts can never work here: the button is off and says why,
+    // on hover, and a click on it starts nothing. A working emulator gets it back, tip cleared.
+    void updateGamesOffWithReasonWhereItCannotWork() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        auto* combo = control<QComboBox>(w, "Combo2");
+        auto* update = control<QPushButton>(w, "Command25");
+        const auto hoverTip = [update] {
+            QHelpEvent hover(QEvent::ToolTip, update->rect().center(), update->mapToGlobal(update->rect().center()));
+            QApplication::sendEvent(update, &hover);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+
+        pickByKeys(combo, "Raine");
+        QVERIFY(!update->isEnabled());
+        QCOMPARE(update->toolTip(),
+                 QString("Raine has no option on Linux that prints its game list, so its games cannot be updated here."));
+        QCOMPARE(hoverTip(), update->toolTip());
+        const std::string had = dir.read("cfg/multiarc/multigames.txt");
+        QTest::mouseClick(update, Qt::LeftButton);
+        QVERIFY(!topWindow<ui::UpdateWindow>("updat"));
+        QVERIFY(prompter.shown.empty());
+        QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
+
+        pickByKeys(combo, "Mame");
+        QVERIFY(update->isEnabled());
+        QCOMPARE(update->toolTip(), QString());
+        QToolTip::hideText();
     }
 };
 

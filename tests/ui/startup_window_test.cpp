@@ -2,6 +2,7 @@
 // change and the missing-list stop.
 #include <sys/stat.h>
 
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 
@@ -140,6 +141,75 @@ private slots:
         QTest::mouseClick(s.intro->Command1, Qt::LeftButton);
         QVERIFY(s.main->isVisible());
         QVERIFY(!s.intro->isVisible());
+    }
+
+    // The intro goes on with Enter (both keys), Space and Esc as with a click: pressed in the
+    // intro as it comes up, they reach it wherever its focus is, and the main window shows once.
+    void introGoesOnWithEnterSpaceAndEsc() {
+        static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0,
+                                            0xff, 0xff, 0xff, 0x21, 0xf9, 4, 0, 0, 0, 0, 0, 0x2c, 0, 0, 0, 0,
+                                            1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape}) {
+            testutil::TempDir dir;
+            writeInstall(dir, "");
+            dir.write("intro.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+            TestPrompter prompter;
+            ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+            QVERIFY(s.ok && s.intro);
+            int shown = 0;
+            QObject::connect(s.intro.get(), &ui::IntroWindow::startClicked, [&shown] { ++shown; });
+            QVERIFY(QTest::qWaitForWindowActive(s.intro.get()));
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && focus->window() == s.intro.get());
+            QTest::keyClick(focus, key);
+            QVERIFY2(s.main->isVisible(), qPrintable(QKeySequence(key).toString()));
+            QVERIFY(!s.intro->isVisible());
+            // A second press (a held key repeating) starts nothing more.
+            QTest::keyClick(s.intro.get(), key);
+            QCOMPARE(shown, 1);
+        }
+        // Other keys do not start.
+        testutil::TempDir dir;
+        writeInstall(dir, "");
+        dir.write("intro.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(QTest::qWaitForWindowActive(s.intro.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!s.main->isVisible());
+        QVERIFY(s.intro->isVisible());
+    }
+
+    // With a read-only settings file, a start where the user changes nothing (options ticked
+    // in the file, the install folder already recorded) writes nothing and says nothing; a
+    // real change still gets its notice.
+    void readOnlySettingsAndNothingChangedSayNothing() {
+        testutil::TempDir dir;
+        writeInstall(dir, "[QUIRN]\nHistory=yes\nFAQ=yes\nReadme=no\n");
+        {
+            TestPrompter first;
+            ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), first);
+            QVERIFY(s.ok);
+        }
+        const std::string had = dir.read("cfg/quirn.ini");
+        QVERIFY(had.find("DefaultDir=") != std::string::npos);
+        QCOMPARE(::chmod(dir.native("cfg/quirn.ini").c_str(), 0444), 0);
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        QVERIFY(control<QPushButton>(w, "Check3")->isChecked());
+        QVERIFY(control<QPushButton>(w, "Check4")->isChecked());
+        QTest::qWait(50);
+        QCOMPARE(prompter.shown, std::vector<std::string>{});
+        QCOMPARE(dir.read("cfg/quirn.ini"), had);
+
+        w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(7);
+        QTest::mouseClick(control<QPushButton>(w, "Check5"), Qt::LeftButton);
+        QCOMPARE(prompter.shown, std::vector<std::string>{
+            "The setting could not be saved in \"cfg\\quirn.ini\": the file is read-only."});
+        QCOMPARE(dir.read("cfg/quirn.ini"), had);
     }
 
     void introNamedInOtherCaseIsNotShown() {

@@ -37,6 +37,16 @@ inline void pick(QComboBox* combo, const QString& text) {
     emit combo->activated(i);
 }
 
+// A user's choice of `text` in a closed combo by keys: Home, then Down until it shows. Each
+// key is a real key event, so the combo's own handling (and its "activated") runs.
+inline void pickByKeys(QComboBox* combo, const QString& text) {
+    QVERIFY2(combo->findText(text) >= 0, qPrintable(text));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), text);
+}
+
 // The row of `view` showing exactly `text`, invalid when none.
 inline QModelIndex rowOf(QAbstractItemView* view, const QString& text) {
     QAbstractItemModel* m = view->model();
