@@ -258,13 +258,16 @@ void MainWindow::togglePanel() {
         arcade_->panelWidened(true);
         widen();
         arcade_->gameSelected();
+        // The panel opens on the default kind of picture, not on a black square waiting for
+        // a button.
+        pictures_->selectIngame();
     } else {
         arcade_->panelWidened(false);
         pictures_->clearPanel();
         platform::busyWait(0.3, pumpPaint);
         narrow();
+        pictures_->clearPanel();
     }
-    pictures_->clearPanel();
 }
 
 void MainWindow::tabChanged() {

@@ -171,7 +171,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QVERIFY(w->width() > normal);
         QVERIFY(!control<QPushButton>(w, "Command19")->isEnabled());
-        QVERIFY(control<QLabel>(w, "Image1")->pixmap().isNull());  // empty until an option is clicked
+        QVERIFY(control<QPushButton>(w, "Option1")->isChecked());  // the in-game kind, shown at once
         QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QCOMPARE(w->width(), normal);
         QVERIFY(control<QPushButton>(w, "Command19")->isEnabled());

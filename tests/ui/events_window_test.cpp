@@ -109,7 +109,8 @@ private slots:
         QVERIFY(topWindow<ui::FaqWindow>("Faqfrm")->isVisible());
     }
 
-    // "Ingame" already selected: a click on it still shows the in-game picture.
+    // "Screen Shots" shows the in-game picture at once; "Ingame" already selected: a click on
+    // it still shows it.
     void optionButtonAlreadySelectedShowsItsPicture() {
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         clickRow(games(), "Donkey Kong (US set 1)");
@@ -117,8 +118,11 @@ private slots:
         auto* ingame = control<QPushButton>(w, "Option1");
         QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QVERIFY(w->isWidened());
-        QVERIFY(panel->pixmap().isNull());  // the panel opens empty
+        // The panel opens on the in-game picture at once; a click on the selected button
+        // shows it still.
         QVERIFY(ingame->isChecked());
+        QVERIFY(!panel->pixmap().isNull());
+        QCOMPARE(panel->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
         QTest::mouseClick(ingame, Qt::LeftButton);
         QVERIFY(!panel->pixmap().isNull());
         QCOMPARE(panel->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
