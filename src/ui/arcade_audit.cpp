@@ -86,6 +86,13 @@ void ArcadeAudit::liveDue() {
     armTimer();
 }
 
+bool ArcadeAudit::startable(const std::string& set) const {
+    if (!audit_) return false;
+    const audit::SetResult r = audit_->result(set);
+    const bool whole = r.status == audit::Status::Complete || r.status == audit::Status::NothingNeeded;
+    return whole && r.folder != audit::kNoFolder;
+}
+
 void ArcadeAudit::whyNot(const std::string& set) {
     if (!audit_) return;
     auto* w = own(host_, new WhyNotWindow);

@@ -29,6 +29,8 @@ public:
     void run(const std::string& emulator);
     bool ready() const { return audit_ != nullptr; }
     const audit::Audit* current() const { return audit_.get(); }
+    // The audit found every file `set` needs in the rom folders: it can start from there.
+    bool startable(const std::string& set) const;
     // "Why Not...": what keeps `set` from being played.
     void whyNot(const std::string& set);
     // "What Would Unlock The Most...": the missing files that would complete the most sets.

@@ -215,7 +215,10 @@ void ArcadePage::launch() {
     const app::Session& session = host_.session();
     req.romSet = session.state().romSet;
     req.listEntry = currentEntry();
-    req.available = tab_.state().available;
+    // A set the audit found whole in the rom folders starts from where it was found, as with
+    // "Available" ticked: otherwise the emulator would be asked for it by name alone and
+    // not find it.
+    req.available = tab_.state().available || audit_->startable(req.romSet);
     const platform::PathMap& paths = session.paths();
     const launch::ArcadePlanned planned =
         launch::planArcadeLaunch(req, launch::readArcadeLaunch(req, session.store(), session.catalog()), paths);

@@ -14,6 +14,7 @@
 #include "../bench/gen_rom_collection.h"
 #include "audit/job.h"
 #include "audit_fixture.h"
+#include "launch_support.h"
 #include "facts/facts_db.h"
 #include "facts/summary.h"
 #include "test_prompter.h"
@@ -159,6 +160,22 @@ private slots:
         std::filesystem::rename(dir.native("roms/galaga.zip.part"), dir.native("roms/galaga.zip"));
         QVERIFY(QTest::qWaitFor([&] { return items(games).contains("Galaga (Namco rev. B)"); }, 3000));
         QVERIFY(prompter.shown.empty());
+
+        // "Available" unticked: a set the audit found whole still starts from its rom folder.
+        const std::string emuFolder = dir.mkdir("emus/mame");
+        launchtest::installRecorder(emuFolder, "mame");
+        core::SettingsStore store(w->paths());
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emuFolder) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+        QTest::mouseClick(control<QPushButton>(w, "Check2"), Qt::LeftButton);
+        QVERIFY(!control<QPushButton>(w, "Check2")->isChecked());
+        games->scrollTo(rowOf(games, "Marble Madness (set 1)"));
+        clickRow(games, "Marble Madness (set 1)");
+        launchtest::RecorderLog log(dir.native("run.log"));
+        QTest::mouseClick(control<QPushButton>(w, "cmdRun"), Qt::LeftButton);
+        const auto rec = log.wait();
+        QVERIFY2(rec, prompter.shown.empty() ? "not started" : prompter.shown.back().c_str());
+        QCOMPARE(rec->args, std::vector<std::string>{dir.native("roms") + "/marble"});
     }
 };
 
