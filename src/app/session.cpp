@@ -55,6 +55,11 @@ const facts::Summary* Session::factsOf(const std::string& emulator) {
     return kept ? &*kept : nullptr;
 }
 
+bool Session::factsStale(const std::string& emulator, const std::string& program) {
+    if (!factsOf(emulator) || !facts_) return false;
+    return facts_->freshness(emulator, platform::fileStamp(program)) == facts::Freshness::Stale;
+}
+
 void Session::forgetFacts() {
     summaries_.clear();
     facts_.reset();

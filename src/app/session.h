@@ -51,6 +51,9 @@ public:
     // The machine facts of an emulator's sets, read once and kept until forgetFacts(); null
     // when it has none. A damaged database is told once through factsMessage().
     const facts::Summary* factsOf(const std::string& emulator);
+    // The facts of `emulator` were made by another version of its program than the one at
+    // `program` (native) now, or the program is gone.
+    bool factsStale(const std::string& emulator, const std::string& program);
     // After a facts build: the next factsOf reads the database again.
     void forgetFacts();
     // Why the facts could not be read ("" when they could, or there are none yet); told once.

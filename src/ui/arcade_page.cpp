@@ -147,7 +147,24 @@ void ArcadePage::show(const arcade::TabState& s, bool listChanged) {
     Command19->setEnabled(s.otherEmusEnabled);
 }
 
-void ArcadePage::emulatorChosen() { apply(tab_.emulatorChosen(comboRaw(Combo1), host_.session().state().readme)); }
+void ArcadePage::emulatorChosen() {
+    apply(tab_.emulatorChosen(comboRaw(Combo1), host_.session().state().readme));
+    offerFactsRebuild(comboRaw(Combo1));
+}
+
+// Facts read from another version of the emulator tell of sets it no longer has (or lack
+// its new ones): said once a session per emulator, with the rebuild offered.
+void ArcadePage::offerFactsRebuild(const std::string& emulator) {
+    app::Session& session = host_.session();
+    std::string message;
+    const std::optional<facts::BuildRequest> request = facts::buildRequest(session.store(), emulator, message);
+    const bool stale = request && session.factsStale(emulator, request->program);
+    cmdFacts->setText(stale ? "Facts!" : "Facts");
+    if (!stale || !staleAsked_.insert(emulator).second) return;
+    if (session.prompter().ask("The machine facts of " + emulator +
+                               " were read from another version of its program. Read them again now?"))
+        buildFacts();
+}
 
 void ArcadePage::categoryChosen() {
     Label52->show();
@@ -266,6 +283,7 @@ void ArcadePage::buildFacts() {
         const facts::BuildResult& r = w->result();
         if (!r.ok()) return;  // the window tells why; the old facts stay
         host_.session().forgetFacts();
+        cmdFacts->setText("Facts");
         list_->listChanged(tab_.state());
         if (r.changes.compared && !r.changes.empty()) openOver(own(host_, new FactsChangesWindow(emulator, r.changes)), host_.mainWindow(), false);
     });

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <set>
 #include <QPointer>
 #include <QPushButton>
 #include <memory>
@@ -58,6 +59,8 @@ private:
     void showFacts();
     // "Facts": the machine facts of the emulator from its own full list.
     void buildFacts();
+    void offerFactsRebuild(const std::string& emulator);
+    std::set<std::string> staleAsked_;
 
     Host& host_;
     arcade::ArcadeTab tab_;

@@ -205,6 +205,19 @@ private slots:
         w->resize(w->width() + 400, w->height() + 300);
         QVERIFY(waitFor([&] { return games()->width() >= before.width() + 400; }, 2000));
         QCOMPARE(games()->height(), before.height() + 300);
+
+        // A new version of the emulator: its facts are stale, said once, the rebuild offered.
+        dir->write("emus/mame/mame", std::string(kEmulator) + "# 0.252\n");
+        prompter->answers = {false};
+        prompter->shown.clear();
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        QCOMPARE(prompter->shown, std::vector<std::string>{
+            "The machine facts of Mame were read from another version of its program. Read them again now?"});
+        QCOMPARE(control<QPushButton>(w, "cmdFacts")->text(), QString("Facts!"));
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        QCOMPARE(prompter->shown.size(), std::size_t(1));
+        QTest::mouseClick(control<QPushButton>(w, "cmdFacts"), Qt::LeftButton);
+        QVERIFY(waitFor([&] { return control<QPushButton>(w, "cmdFacts")->text() == "Facts"; }));
     }
 
     void favouriteByKeyThenItsViewThenAPlayAndARestart() {
