@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -385,10 +388,16 @@ TEST(GameListUpdate, FailureKeepsTheGameListByteIdentical) {
         EXPECT_EQ(r.message, "Emu Not Found/Supported By this function.") << c.name;
         EXPECT_EQ(in.list(), Install::kOld) << c.name;
         if (in.dir.exists("pid")) {  // the script's own child was ended with it
-            // Ended: gone, or a zombie left for whoever adopted it.
-            std::string stat = slurp("/proc/" + std::to_string(std::stoi(in.dir.read("pid"))) + "/stat");
-            auto state = stat.find(") ");
-            EXPECT_TRUE(stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z')) << stat;
+            // Ended: gone, or a zombie left for whoever adopted it. The signal is sent when the
+            // update returns; on a busy machine the child may need a moment to act on it.
+            const std::string procStat = "/proc/" + std::to_string(std::stoi(in.dir.read("pid"))) + "/stat";
+            auto ended = [&] {
+                const std::string stat = slurp(procStat);
+                const auto state = stat.find(") ");
+                return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+            };
+            for (int i = 0; i < 200 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(ended()) << slurp(procStat);
         }
     }
     // The old list missing altogether is a failure too, and makes none.

@@ -97,7 +97,7 @@ void ArcadePage::bind() {
         // No list yet: the count stays as the tab left it.
         if (!tab_.state().count.empty()) Text1->setText(QString::number(n));
     });
-    connect(cmdFacts, &QPushButton::clicked, this, [this] { buildFacts(); });
+    connect(cmdFacts, &QPushButton::clicked, this, [this] { buildFacts(comboRaw(Combo1)); });
     connect(cmdAudit, &QPushButton::clicked, this, [this] { audit_->run(comboRaw(Combo1)); });
     connect(audit_, &ArcadeAudit::availableChanged, this, [this] {
         list_->setAuditReady(audit_->ready());
@@ -161,9 +161,7 @@ void ArcadePage::offerFactsRebuild(const std::string& emulator) {
     const bool stale = request && session.factsStale(emulator, request->program);
     cmdFacts->setText(stale ? "Facts!" : "Facts");
     if (!stale || !staleAsked_.insert(emulator).second) return;
-    if (session.prompter().ask("The machine facts of " + emulator +
-                               " were read from another version of its program. Read them again now?"))
-        buildFacts();
+    if (session.prompter().ask(facts::staleQuestion(emulator))) buildFacts(emulator);
 }
 
 void ArcadePage::categoryChosen() {
@@ -270,8 +268,7 @@ void ArcadePage::showFacts() {
     lblFacts->setToolTip(tip);
 }
 
-void ArcadePage::buildFacts() {
-    const std::string emulator = comboRaw(Combo1);
+void ArcadePage::buildFacts(const std::string& emulator) {
     std::string message;
     std::optional<facts::BuildRequest> request = facts::buildRequest(host_.session().store(), emulator, message);
     if (!request) {

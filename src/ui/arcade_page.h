@@ -47,6 +47,8 @@ public:
     // What the tab shows, to find it again at the next start; and back.
     personal::TabMemory memory() const;
     void restore(const personal::TabMemory& m);
+    // "Facts": the machine facts of `emulator` from its own full list, in their window.
+    void buildFacts(const std::string& emulator);
 
 private:
     void build(QWidget* page);
@@ -58,7 +60,6 @@ private:
     // The facts of the selected set, in one line under the list.
     void showFacts();
     // "Facts": the machine facts of the emulator from its own full list.
-    void buildFacts();
     void offerFactsRebuild(const std::string& emulator);
     std::set<std::string> staleAsked_;
 

@@ -34,6 +34,8 @@ public:
     virtual void openRomFolder(const std::string& key, const QString& caption, bool disableMain) = 0;
     // "Config Emu": the options editor for `emulator`, with the Arcade(m) list's game.
     virtual void openConfig(const std::string& emulator) = 0;
+    // The machine facts of `emulator` read from its own full list, in their progress window.
+    virtual void buildFacts(const std::string& emulator) = 0;
     // An emulator started from the tab captioned `tab` is a play of `key`: recorded now,
     // closed when the process `pid` ends, and then the launcher comes back from the task bar.
     virtual void playStarted(const personal::Key& key, const std::string& tab, long pid,

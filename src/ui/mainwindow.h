@@ -64,6 +64,7 @@ public:
     void showHistory() override;
     void openRomFolder(const std::string& key, const QString& caption, bool disableMain) override;
     void openConfig(const std::string& emulator) override;
+    void buildFacts(const std::string& emulator) override;
     void playStarted(const personal::Key& key, const std::string& tab, long pid, std::int64_t launchBootMs) override;
 
     // --- for the user's record and for tests ---

@@ -173,6 +173,8 @@ void MainWindow::openConfig(const std::string& emulator) {
     own(*this, ui::openConfig(this, session_, emulator, arcade_->currentEntry()));
 }
 
+void MainWindow::buildFacts(const std::string& emulator) { arcade_->buildFacts(emulator); }
+
 void MainWindow::deleteWindows() {
     for (auto& w : owned_)
         if (w) delete w.data();

@@ -1,5 +1,6 @@
 #include "ui/setup_tools.h"
 
+#include "facts/build.h"
 #include "setup/game_list_update.h"
 #include "setup/rom_scan.h"
 #include "ui/host.h"
@@ -83,6 +84,10 @@ void SetupTools::updateGames(const std::string& emulator) {
     updat_->hide();
     host_.mainWindow()->setEnabled(true);
     host_.apply(setup::outcome(r), core::Page::Setup);
+    // The new list names the sets; the emulator's own full list tells what each one is. An
+    // emulator that gives one has its facts read right after, in their own window.
+    std::string why;
+    if (r.ok && facts::buildRequest(host_.session().store(), emulator, why)) host_.buildFacts(emulator);
 }
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "core/settings_store.h"
+#include "facts/build.h"
 #include "test_prompter.h"
 #include "testutil.h"
 #include "ui/mainwindow.h"
@@ -211,8 +212,7 @@ private slots:
         prompter->answers = {false};
         prompter->shown.clear();
         pick(control<QComboBox>(w, "Combo1"), "Mame");
-        QCOMPARE(prompter->shown, std::vector<std::string>{
-            "The machine facts of Mame were read from another version of its program. Read them again now?"});
+        QCOMPARE(prompter->shown, std::vector<std::string>{facts::staleQuestion("Mame")});
         QCOMPARE(control<QPushButton>(w, "cmdFacts")->text(), QString("Facts!"));
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         QCOMPARE(prompter->shown.size(), std::size_t(1));

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <cstdio>
+#include <sys/stat.h>
 #include <filesystem>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +160,41 @@ private slots:
         QCOMPARE(prompter.shown.back(), std::string("Please Reconfigure Rom Directories"));
         QCOMPARE(dir.read("cfg/multiarc/available.txt"), had);
         QVERIFY(w->isEnabled());
+    }
+
+    // An emulator that gives its full list: its facts are read right after the update, in
+    // their window, and the arcade list shows them.
+    void updateGamesThenTheFactsOfTheNewList() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        const std::string emu = dir.mkdir("emu");
+        dir.write("emu/mame",
+                  "#!/bin/sh\n[ \"$1\" = -listxml ] || exit 1\n"
+                  "echo '<mame><machine name=\"zed\"><description>Zed Blade</description><year>1994</year>"
+                  "<manufacturer>NMK</manufacturer></machine></mame>'\n");
+        ::chmod(dir.native("emu/mame").c_str(), 0755);
+        dir.write("cfg/gamelistbats/Mame.bat", "printf 'Name:             Description:\\n"
+                                               "zed               \"Zed Blade\"\\n' > GameList.lst\n");
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        core::SettingsStore store(w->paths());
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+        QTest::mouseClick(control<QPushButton>(w, "Command25"), Qt::LeftButton);
+        auto* facts = topWindow<QWidget>("FactsBuild");
+        QVERIFY2(facts && facts->isVisible(), "no facts build after the update");
+        auto* result = facts->findChild<QLabel*>("lblFactsResult");
+        QVERIFY(QTest::qWaitFor([&] { return !result->text().isEmpty() && result->text() != "Cancelling..."; }, 10000));
+        auto* list = control<QTreeView>(w, "List1");
+        QVERIFY(QTest::qWaitFor([&] {
+            const QModelIndex row = rowOf(list, "Zed Blade");
+            return row.isValid() && row.siblingAtColumn(3).data().toString() == "1994";
+        }, 5000));
     }
 
     void updateGamesForMame() {
