@@ -172,21 +172,37 @@ TEST(ArcadeTab, CategoryTicksAllEmusAndListsTheCategorysGamesOfEveryEmulator) {
     arcade::ArcadeTab tab(in.paths);
     tab.emulatorChosen("MAME", false);
     tab.availableClicked(true, false);
+    const std::string countBefore = tab.state().count;
     std::vector<std::size_t> progress;
     auto fx = tab.categoryChosen("Maze", false, [&](std::size_t n) { progress.push_back(n); });
     const auto& s = tab.state();
     EXPECT_TRUE(s.allEmus);
     EXPECT_FALSE(s.emulatorEnabled);
-    EXPECT_EQ(s.category, "Category");  // the all-emulators step put it back
+    EXPECT_EQ(s.category, "Maze");  // the combo shows the category chosen
     EXPECT_EQ(s.entries, (Entries{"Donkey Kong (MAME)", "Pac-Man (FBA)", "Pac-Man (MAME)", "Pac-Man (Raine)"}));
     EXPECT_EQ(s.count, "4");
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3, 4}));
     EXPECT_TRUE(fx.messages.empty());
 
-    // With All Emus already ticked the picked name stays in the combo.
+    // Another category from there, then out of it in one step: the list it replaced, with
+    // "All Emus" as it was before the first category.
+    tab.categoryChosen("Empty", false);
+    EXPECT_EQ(tab.state().category, "Empty");
+    tab.categoryChosen(arcade::kAllCategories, false);
+    EXPECT_FALSE(tab.state().allEmus);
+    EXPECT_TRUE(tab.state().emulatorEnabled);
+    EXPECT_EQ(tab.state().category, "Category");
+    EXPECT_TRUE(tab.state().available);
+    EXPECT_EQ(tab.state().count, countBefore);  // MAME's available games: none here
+
+    // With All Emus ticked first, leaving the category keeps it ticked.
+    tab.allEmusClicked(true, false);
     tab.categoryChosen("Maze", false);
     EXPECT_EQ(tab.state().category, "Maze");
     EXPECT_EQ(tab.state().count, "4");
+    tab.categoryChosen(arcade::kAllCategories, false);
+    EXPECT_TRUE(tab.state().allEmus);
+    EXPECT_EQ(tab.state().category, "Category");
 }
 
 TEST(ArcadeTab, CategoryTellsOnceWhenTheListOfEveryGameCannotBeRead) {

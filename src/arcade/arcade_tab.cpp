@@ -148,11 +148,19 @@ TabEffects ArcadeTab::availableRefresh(bool readmeOn) {
 TabEffects ArcadeTab::categoryChosen(const std::string& category, bool readmeOn,
                                      const Progress& progress) {
     TabEffects fx;
-    state_.category = category;
-    // Ticking "All Emus" from here puts "Category" back into the combo (the category picked
-    // stays the one used) and tells when the list of every game cannot be read; that list
-    // itself is not built, since the category's entries replace it at once.
+    const bool inCategory = state_.category != kCategoryPrompt;
+    if (category == kAllCategories) {
+        // Out of the category, one step: the list it replaced, "All Emus" as it was then.
+        if (inCategory) state_.allEmus = state_.allEmusBeforeCategory;
+        allEmusStep(fx, readmeOn);
+        return fx;
+    }
+    if (!inCategory) state_.allEmusBeforeCategory = state_.allEmus;
+    // A category is over every emulator: "All Emus" is ticked, and tells when the list of
+    // every game cannot be read; that list itself is not built, since the category's
+    // entries replace it at once. The combo keeps showing the category chosen.
     setAllEmus(true, fx, readmeOn, false);
+    state_.category = category;
 
     core::Catalog catalog(*paths_);
     Entries built = categoryEntries(catalog, category, progress);

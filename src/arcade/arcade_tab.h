@@ -32,6 +32,7 @@ struct TabState {
     std::string emulator;                   // Combo1 text
     bool emulatorEnabled = true;            // Combo1
     bool allEmus = false;                   // Check1
+    bool allEmusBeforeCategory = false;     // "All Emus" as it was before a category ticked it
     bool available = false;                 // Check2
     bool updateVisible = false;             // Command10
     std::string category = kCategoryPrompt;  // Combo4 text

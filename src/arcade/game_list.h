@@ -21,6 +21,8 @@ inline constexpr const char* kCategoryFolder = keys::kCategoryFolder;
 inline constexpr const char* kListError = keys::kListError;
 inline constexpr const char* kNotSetUp = keys::kPleaseUseSetup;
 inline constexpr const char* kCategoryPrompt = "Category";
+// The first choice of the category combo: leave the category, back to the list it replaced.
+inline constexpr const char* kAllCategories = "All Categories";
 
 // Called with the running number of entries added, after each one.
 using Progress = std::function<void(std::size_t count)>;

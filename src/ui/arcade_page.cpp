@@ -115,7 +115,9 @@ void ArcadePage::bind() {
 
 void ArcadePage::applyStartup(const app::StartupState& s) {
     fillCombo(Combo1, s.arcadeEmus);
-    fillCombo(Combo4, s.categories);
+    std::vector<std::string> categories{arcade::kAllCategories};
+    categories.insert(categories.end(), s.categories.begin(), s.categories.end());
+    fillCombo(Combo4, categories);
 }
 
 std::string ArcadePage::currentEntry() const { return list_->currentEntry(); }

@@ -113,16 +113,23 @@ private slots:
         QVERIFY(prompter->shown.empty());
     }
 
-    void categoryWhileAllEmusUntickedResetsItsText() {
+    void categoryShownAndLeftInOneStep() {
         pick(control<QComboBox>(w, "Combo1"), "Mame");
+        const QStringList mame = items(control<QTreeView>(w, "List1"));
         pick(control<QComboBox>(w, "Combo4"), "Maze");
         QVERIFY(control<QPushButton>(w, "Check1")->isChecked());
         QVERIFY(!control<QComboBox>(w, "Combo1")->isEnabled());
-        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo4")), QString("Category"));
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo4")), QString("Maze"));
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("4"));
         pick(control<QComboBox>(w, "Combo4"), "Empty");
         QCOMPARE(control<QLineEdit>(w, "Text1")->text(), QString("0"));
         QCOMPARE(items(control<QTreeView>(w, "List1")).size(), 0);
+        // "All Categories": back to the emulator's own list, "All Emus" unticked again.
+        pick(control<QComboBox>(w, "Combo4"), "All Categories");
+        QVERIFY(!control<QPushButton>(w, "Check1")->isChecked());
+        QVERIFY(control<QComboBox>(w, "Combo1")->isEnabled());
+        QCOMPARE(ui::comboText(control<QComboBox>(w, "Combo4")), QString("Category"));
+        QCOMPARE(items(control<QTreeView>(w, "List1")), mame);
     }
 
     void availableWithoutListWarnsOnceAndFallsBack() {

@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(w->findChild<QLabel*>("Label20")->text(), QString("9"));
         QCOMPARE(comboItems(w->findChild<QComboBox*>("Combo1")), (QStringList{"kem", "Mame", "Nebula"}));
         QCOMPARE(comboItems(w->findChild<QComboBox*>("Combo3")), (QStringList{"atari 2600", "NES", "Sega Genesis"}));
-        QCOMPARE(comboItems(w->findChild<QComboBox*>("Combo4")), (QStringList{"Fighter", "maze", "Shooter"}));
+        QCOMPARE(comboItems(w->findChild<QComboBox*>("Combo4")), (QStringList{"All Categories", "Fighter", "maze", "Shooter"}));
         QCOMPARE(comboItems(w->findChild<QComboBox*>("Combo6")), (QStringList{"Amiga", "atari ST"}));
         QCOMPARE(comboItems(w->findChild<QComboBox*>("Combo2")),
                  (QStringList{"DK Emu", "FCEUX", "FlightGear", "FS-UAE", "kem", "Mame", "Mame", "mGBA", "Nebula"}));
