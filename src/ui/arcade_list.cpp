@@ -258,6 +258,13 @@ facts::SetRef ArcadeList::currentFacts() const {
     return model_->entryAt(List1->currentIndex().row(), e) ? table_.ref(e) : facts::SetRef{};
 }
 
+void ArcadeList::restoreHeader(const std::string& state) {
+    if (state.empty()) return;
+    List1->header()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+    // The order is the query's, whatever the saved indicator said.
+    List1->header()->setSortIndicator(static_cast<int>(query_.sort), query_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 bool ArcadeList::toggleFavourite() {
     std::uint32_t e = 0;
     if (!model_->entryAt(List1->currentIndex().row(), e)) return false;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPushButton>
@@ -63,6 +64,9 @@ public:
     QSpinBox* spnYearTo = nullptr;
     QComboBox* cmbManufacturer = nullptr;
 
+    // The column widths as the user left them, as text to keep; and back (bad text: ignored).
+    std::string headerState() const { return List1->header()->saveState().toBase64().toStdString(); }
+    void restoreHeader(const std::string& state);
     // An audit of the rom folders exists: the game menu offers what it tells.
     void setAuditReady(bool ready) { auditReady_ = ready; }
 

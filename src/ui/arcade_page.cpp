@@ -299,7 +299,8 @@ personal::TabMemory ArcadePage::memory() const {
     m.available = tab_.state().available;
     m.search = q.search;
     m.selected = list_->currentKey().item;
-    m.columns = std::to_string(static_cast<int>(q.sort)) + (q.descending ? ",down" : ",up");
+    m.columns = std::to_string(static_cast<int>(q.sort)) + (q.descending ? ",down" : ",up") + ";" +
+                list_->headerState();
     m.filters["hide"] = facts::filterText(q.filter);
     return m;
 }
@@ -320,6 +321,8 @@ void ArcadePage::restore(const personal::TabMemory& m) {
     if (sort >= 0 && sort < arcade::kGameColumns) q.sort = static_cast<arcade::GameColumn>(sort);
     q.descending = m.columns.find(",down") != std::string::npos;
     list_->restore(q);
+    const std::size_t widths = m.columns.find(';');
+    if (widths != std::string::npos) list_->restoreHeader(m.columns.substr(widths + 1));
     if (!m.selected.empty()) list_->pickSet(m.selected);
 }
 

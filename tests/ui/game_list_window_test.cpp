@@ -251,7 +251,20 @@ private slots:
         QCOMPARE(items(games()), QStringList{"Pac-Man (Midway)"});
         clickRow(games(), "Pac-Man (Midway)");
 
-        // Restart: the same tab, emulator, view and game.
+        // The Set column made wider by dragging its right edge.
+        QHeaderView* header = games()->header();
+        const int setColumn = 2;
+        const int widthBefore = header->sectionSize(setColumn);
+        const int edge = header->sectionViewportPosition(setColumn) + widthBefore - 1;
+        const int mid = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, mid));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 20, mid));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, mid));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, mid));
+        const int widthSet = header->sectionSize(setColumn);
+        QVERIFY2(widthSet > widthBefore + 20, qPrintable(QString::number(widthSet)));
+
+        // Restart: the same tab, emulator, view and game, the column as wide.
         started = {};
         start();
         QCOMPARE(control<QTabWidget>(w, "SSTab1")->currentIndex(), kArcadeTab);
@@ -260,6 +273,7 @@ private slots:
         QCOMPARE(items(games()), QStringList{"Pac-Man (Midway)"});
         QCOMPARE(games()->currentIndex().data().toString(), QString("Pac-Man (Midway)"));
         QCOMPARE(cell(games(), "Pac-Man (Midway)", "Plays"), QString("1"));
+        QCOMPARE(games()->header()->sectionSize(setColumn), widthSet);
     }
 
     void searchResultsTakeClicksAndKeysAndTabsTheKeyboard() {
