@@ -1,6 +1,7 @@
 #!/bin/sh
 # Operating-system calls live in src/platform only. Fails, listing file:line, when a POSIX
-# header, a Linux kernel header or <filesystem> is included anywhere else under src/.
+# header, a Linux kernel header, <filesystem> or a header of SDL (the gamepads) is included
+# anywhere else under src/.
 # Tests, benchmarks and fuzzers may include them. Usage: check-headers.sh [SOURCE-FOLDER]
 set -e
 src=${1:-"$(dirname "$0")/../src"}
@@ -16,7 +17,7 @@ posix="$posix|monetary|mqueue|ndbm|net/.*|netdb|netinet/.*|nl_types|poll|pthread
 posix="$posix|sched|search|semaphore|spawn|strings|stropts|syslog|tar|termios|trace|ulimit"
 posix="$posix|unistd|utime|utmpx|wordexp|signal|mntent|pty|utmp|ifaddrs|execinfo|err|error"
 posix="$posix|sys/.*|linux/.*|asm/.*|bits/.*"
-headers="(($posix)\\.h|csignal|filesystem|experimental/filesystem)"
+headers="(($posix)\\.h|csignal|filesystem|experimental/filesystem|SDL[A-Za-z0-9_/]*\\.h)"
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*<$headers>"
 
 found=$(cd "$src" && grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \

@@ -47,6 +47,7 @@ enum class Thing : std::uint8_t {
     RomDirBrowse,    // Setup: the rom folder "Browse"
     UpdateGames,     // Setup: "Update Games"
     HistoryTitle,    // the History window's title
+    ScreenShots,     // "Screen Shots": opens and closes the picture panel
 };
 
 // The values one event hands to the next (the window's state), by name.

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "ui/arcade_page.h"
 #include "ui/controls.h"
+#include "ui/gamepad_nav.h"
 #include "ui/picture_panel.h"
 #include "ui/setup_page.h"
 #include "ui/system_page.h"
@@ -151,6 +152,8 @@ void MainWindow::build() {
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
     connect(exit, &QPushButton::clicked, this, [this] { close(); });
+    // The pad, as keys and clicks; it rests while an emulator we started runs.
+    new GamepadNav(this, [this] { return emulatorRunning(); });
 }
 
 void MainWindow::buildTitlePage(QWidget* page) {

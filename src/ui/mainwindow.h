@@ -73,6 +73,8 @@ public:
     // The last program a launcher started (empty before the first start).
     const core::Started& lastProcess() const;
     int watchedEmulators() const { return watching_; }
+    // An emulator the launcher started still runs (its start is watched, or its play is).
+    bool emulatorRunning() const;
     bool isWidened() const { return widened_; }
     int normalWidth() const;
     int widenedWidth() const;

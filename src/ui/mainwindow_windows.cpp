@@ -118,6 +118,8 @@ void MainWindow::watchEmulator(const std::shared_ptr<launch::EmulatorWatch>& wat
     });
 }
 
+bool MainWindow::emulatorRunning() const { return watching_ > 0 || (plays_ && plays_->running() > 0); }
+
 void MainWindow::comeBack() {
     if (isMinimized()) showNormal();
     else show();

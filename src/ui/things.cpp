@@ -35,6 +35,7 @@ constexpr PageThing kOtherThings[] = {
     {Page::Arcade, Thing::RomName, "Label11"},
     {Page::Arcade, Thing::Run, "cmdRun"},
     {Page::Arcade, Thing::Config, "Command4"},
+    {Page::Arcade, Thing::ScreenShots, "Command2"},
     {Page::Setup, Thing::SetupChoice, "Combo2"},
     {Page::Setup, Thing::ExeBrowse, "Command3"},
     {Page::Setup, Thing::IniBrowse, "Command6"},
@@ -74,6 +75,7 @@ const char* systemThing(const SystemTabNames& n, Thing thing) {
         case Thing::Config: return n.config;
         case Thing::Browse: return n.browse;
         case Thing::Manual: return n.manual;
+        case Thing::ScreenShots: return n.screenShots;
         default: return nullptr;
     }
 }
