@@ -32,7 +32,8 @@ inline constexpr std::size_t kReportLines = 10;
 std::string logFileName(const std::string& emulator);
 
 // The native path of the emulator's log under the install folder, with "cfg/logs" created
-// when missing. Empty when the folder cannot be made.
+// when missing. Empty when the folder cannot be made, or "cfg/logs" is a link (followed, it
+// would have the output written outside the install folder).
 std::string prepareLogFile(const platform::PathMap& paths, const std::string& emulator);
 
 // The last `count` lines of a text file (read from at most its last 64 KiB), as display
