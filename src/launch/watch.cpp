@@ -150,6 +150,7 @@ EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& e
     options.state = state;
     options.outputFile = prepareLogFile(paths, emulator);
     options.watchMillis = watchMillis;
+    options.outputCap = kLogKeepBytes;
     s.started = platform::startProgram(argv, workingDir, options);
     if (s.started.ok) {
         s.watch = std::make_shared<EmulatorWatch>(emulator, s.started.outputKept ? options.outputFile : std::string(),
