@@ -210,7 +210,9 @@ TEST(LaunchWatch, LogFolderThatIsALinkIsNotWrittenThrough) {
         EXPECT_EQ(report->logFile, "");
         EXPECT_NE(report->message.find("could not be kept"), std::string::npos);
         EXPECT_EQ(std::filesystem::exists(outside), !dangling);
-        if (!dangling) EXPECT_TRUE(std::filesystem::is_empty(outside));
+        if (!dangling) {
+            EXPECT_TRUE(std::filesystem::is_empty(outside));
+        }
         EXPECT_TRUE(std::filesystem::is_symlink(in.dir.native("cfg/logs")));
     }
 }

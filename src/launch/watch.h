@@ -8,8 +8,9 @@
 // the emulator's last run, of which it keeps the last kLogKeepBytes. Bytes of the name that cannot be part of one file name ('/', '\',
 // control characters, a name that is "." or "..") become '_'.
 //
-// Nothing ties the emulator to the launcher: it runs in a session of its own, writes to the
-// log file and not to a pipe, and keeps running when the launcher ends or drops the watch.
+// Nothing ties the emulator to the launcher: it runs in a session of its own, its output
+// goes to the log through the watcher of that session (never through a pipe of the
+// launcher's), and it keeps running when the launcher ends or drops the watch.
 // A normal start and a normal end report nothing; an end after the watch time is not
 // watched at all.
 #include <cstdint>
