@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -263,3 +266,52 @@ TEST(ArcadeGameMedia, HistoryAndFaqFollowTheirOptionsPicturesAlwaysLoad) {
 }
 
 }  // namespace
+
+TEST(ArcadeHistory, LinesOverTheBoundArePassedOverUnread) {
+    // A line of exactly the bound is read; one byte more and the whole line is passed over,
+    // headers and all, by the full read, the index and the text in memory alike.
+    const std::size_t bound = arcade::kHistoryLineBytes;
+    const std::string text = "$icon=a\n$data\nbefore\n$end\n"
+                             "$icon=big,$data," + std::string(bound, 'x') + "\n"
+                             "$icon=b\n$data\nafter\n$end\n"
+                             "$icon=c\n$data\n" + std::string(bound + 1, 'y') + "\r\nshort\n$end\n"
+                             "$icon=d\n$data\n" + std::string(bound, 'z') + "\n$end\n"
+                             "$icon=e,$data,tail" + std::string(2 * bound, 't');  // no line end
+    Install in;
+    const std::string file = in.dir.write("h.dat", text);
+    struct Row {
+        const char* set;
+        Rows rows;
+    } rows[] = {
+        {"a", {"before"}}, {"big", {"No Data"}}, {"b", {"after"}},
+        {"c", {"short"}},  {"d", {std::string(bound, 'z')}}, {"e", {"No Data"}},
+    };
+    arcade::HistoryIndex index, memoryIndex;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.set);
+        EXPECT_EQ(arcade::historyRows(file, row.set, " "), row.rows);
+        EXPECT_EQ(index.rows(file, row.set, " "), row.rows);
+        EXPECT_EQ(arcade::historyRowsOf(text, row.set, " "), row.rows);
+        EXPECT_EQ(memoryIndex.rowsOf(text, row.set, " "), row.rows);
+    }
+}
+
+TEST(ArcadeHistory, AFileOverTheCapIsNotReadAndTheWindowSaysSo) {
+    Install in;
+    // Sparse: no disk is spent on the size. Under the cap, the zero bytes are one line
+    // without a break, passed over, and the entry after it is found.
+    const std::string file = in.dir.write("history.dat", "");
+    ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(8u << 20)), 0);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << "\n$icon=pacman\n$data\nNamco\n$end\n";
+    }
+    arcade::HistoryIndex index;
+    EXPECT_EQ(arcade::historyView(in.store, "pacman", " ", &index).rows, (Rows{"Namco"}));
+
+    ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(arcade::kHistoryLimit + 1)), 0);
+    for (arcade::HistoryIndex* ix : {&index, static_cast<arcade::HistoryIndex*>(nullptr)})
+        EXPECT_EQ(arcade::historyView(in.store, "pacman", " ", ix).rows, (Rows{arcade::kHistoryTooLarge}));
+    EXPECT_EQ(arcade::historyRows(file, "pacman", " "), (Rows{"No Data"}));
+    EXPECT_EQ(index.rows(file, "pacman", " "), (Rows{"No Data"}));
+}

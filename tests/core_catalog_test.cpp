@@ -414,3 +414,45 @@ TEST(CoreCatalog, RealGameListWithQuotesAndCommasRoundTrips) {
     ASSERT_EQ(back->size(), games.size());
     for (size_t i = 0; i < games.size(); ++i) ASSERT_EQ((*back)[i], games[i]) << "record " << i;
 }
+
+TEST(CoreCatalog, ALineOverTheBoundIsSkippedWhateverThePieces) {
+    // A line of exactly kMaxLineBytes is a record; one byte more and it is passed over whole,
+    // in whatever pieces it comes, and the records around it stay as they are. A last line
+    // without its end that grows past the bound is never gathered.
+    const std::size_t bound = core::kMaxLineBytes;
+    std::string list = "\"first\",\"a\"\r\n";
+    list += std::string(bound + 1, 'x') + "\r\n";
+    list += "\"second\",\"b\"\n";
+    list += std::string(bound, 'y') + "\r\n";
+    list += std::string(3 * bound, 'z') + "\n";
+    list += "\"third\",\"c\"\r\n";
+    list += "\"," + std::string(2 * bound, 'w');  // no line end
+    const std::vector<Record> expected = {{"first", "a"}, {"second", "b"}, {std::string(bound, 'y'), ""}, {"third", "c"}};
+
+    auto collect = [](std::vector<Record>& out) {
+        return [&out](const core::RecordView& v) { out.push_back({std::string(v[0]), std::string(v[1])}); };
+    };
+    for (std::size_t piece : {std::size_t{1}, std::size_t{977}, bound, bound + 1, std::size_t{3 * bound + 5}, list.size()}) {
+        SCOPED_TRACE(piece);
+        std::vector<Record> got;
+        core::RecordStream stream(2, collect(got));
+        for (std::size_t at = 0; at < list.size(); at += piece) stream.feed(std::string_view(list).substr(at, piece));
+        stream.finish();
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(stream.longLines(), 3u);
+        EXPECT_FALSE(stream.complete());
+    }
+    std::vector<Record> whole;
+    core::CatalogInfo info;
+    core::parseRecordViews(list, 2, collect(whole), &info);
+    EXPECT_EQ(whole, expected);
+    EXPECT_EQ(info.longLines, 3u);
+
+    TempDir t;
+    const std::string file = t.write("list.txt", list);
+    const auto read = Catalog::readNative(file, 2, &info);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, expected);
+    EXPECT_EQ(info.longLines, 3u);
+    EXPECT_FALSE(info.complete);
+}

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "child_process.h"
 #include "core/catalog.h"
+#include "core/keys.h"
 #include "core/settings_store.h"
 #include "testutil.h"
 
@@ -191,6 +192,59 @@ TEST(CatalogSafety, StartupNamesTheListAndWhyItCannotBeRead) {
     EXPECT_EQ(r.message,
               "The list \"cfg\\computer\\computer.txt\" cannot be read: it is not an ordinary file.\n"
               "The launcher cannot start without it.");
+}
+
+TEST(CatalogSafety, EachListHasACapThatFitsWhatItHolds) {
+    // Sparse files: a size over a cap costs the test no disk. Zero bytes make one line with
+    // no break, which a list under its cap passes over as one overlong record.
+    constexpr std::uint64_t MB = 1ull << 20;
+    struct Row {
+        const char* file;
+        std::uint64_t size;
+        const char* reason;  // "" when read
+    } rows[] = {
+        {keys::kArcadeEmus, MB + 1, "the file is larger than 1 MB, the most this list may hold"},
+        {keys::kCategories, MB + 1, "the file is larger than 1 MB, the most this list may hold"},
+        {keys::kConsoleSystems, MB + 1, "the file is larger than 1 MB, the most this list may hold"},
+        {keys::kSimulators, MB, ""},
+        {keys::kGameList, MB + 1, ""},
+        {keys::kCloneList, 64 * MB, ""},
+        {keys::kGameList, 64 * MB + 1, "the file is larger than 64 MB, the most this list may hold"},
+        {keys::kAvailableList, 64 * MB + 1, "the file is larger than 64 MB, the most this list may hold"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " of " + std::to_string(row.size));
+        TempDir t;
+        platform::PathMap paths(t.path());
+        const std::string native = t.write(row.file, "");
+        ASSERT_EQ(::truncate(native.c_str(), static_cast<off_t>(row.size)), 0);
+        core::CatalogInfo info;
+        const auto records = core::Catalog(paths).read(row.file, 2, &info);
+        EXPECT_EQ(info.file.reason, row.reason);
+        if (*row.reason) {
+            EXPECT_FALSE(records.has_value());
+            EXPECT_EQ(info.file.error, FileError::TooLarge);
+        } else {
+            ASSERT_TRUE(records.has_value());
+            EXPECT_TRUE(records->empty());
+            EXPECT_EQ(info.longLines, 1u);
+        }
+    }
+
+    // The start names the list and its cap.
+    TempDir t;
+    t.writeAll({{"cfg/computer/computer.txt", "\"Amiga\"\n"},
+                {"cfg/handheld/handheld.txt", "\"Lynx\"\n"},
+                {"cfg/multiarc/cat/cats.txt", "\"Capcom\"\n"},
+                {"cfg/computer/computeremus.txt", "\"Amiga\",\"UAE\"\n"}});
+    const std::string emus = t.write("cfg/multiarc/multiarc.txt", "");
+    ASSERT_EQ(::truncate(emus.c_str(), static_cast<off_t>(MB + 1)), 0);
+    platform::PathMap paths(t.path());
+    const app::StartupResult r = app::loadMainWindow(SettingsStore(paths), core::Catalog(paths));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message,
+              "The list \"cfg\\multiarc\\multiarc.txt\" cannot be read: the file is larger than 1 MB, "
+              "the most this list may hold.\nThe launcher cannot start without it.");
 }
 
 TEST(CatalogSafety, AppendEndsTheListAndKeepsLinks) {

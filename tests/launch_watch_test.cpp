@@ -192,3 +192,27 @@ TEST(LaunchWatch, LogFolderThatCannotBeMadeStillStartsAndReports) {
     EXPECT_EQ(report->logFile, "");
     EXPECT_NE(report->message.find("could not be kept"), std::string::npos);
 }
+
+TEST(LaunchWatch, LogFolderThatIsALinkIsNotWrittenThrough) {
+    // A link to a folder and a dangling link: neither gets the output, nor is made.
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling);
+        Install in;
+        registerStandIn(in, "Mame", "mame", "echo secret output\nexit 4");
+        const std::string outside = in.dir.native("outside");
+        if (!dangling) in.dir.mkdir("outside");
+        std::filesystem::create_symlink(outside, in.dir.native("cfg/logs"));
+        EXPECT_EQ(launch::prepareLogFile(in.paths, "Mame"), "");
+        auto r = run(in, "Mame");
+        ASSERT_TRUE(r.started) << r.startError;
+        auto report = waitForReport(*r.process.watch, 10);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->logFile, "");
+        EXPECT_NE(report->message.find("could not be kept"), std::string::npos);
+        EXPECT_EQ(std::filesystem::exists(outside), !dangling);
+        if (!dangling) {
+            EXPECT_TRUE(std::filesystem::is_empty(outside));
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(in.dir.native("cfg/logs")));
+    }
+}

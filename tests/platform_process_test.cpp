@@ -459,3 +459,37 @@ TEST(PlatformProcessWatch, FailedStartHasNoWatch) {
     EXPECT_EQ(r.watch.fd(), -1);
     expectNoChildLeft();
 }
+
+TEST(PlatformProcessWatch, TheLogKeepsTheLastBytesOfTheRunUnderItsCap) {
+    // 20,000 lines, about 200 KB, and last words on the error output: with a cap the log keeps
+    // the run's end and never holds more than twice the cap; without one it holds it all.
+    std::string all;
+    for (int i = 0; i < 20000; ++i) all += "line " + std::to_string(i) + "\n";
+    all += "last words\n";
+    for (std::uint64_t cap : {std::uint64_t{0}, std::uint64_t{16} << 10}) {
+        SCOPED_TRACE(cap);
+        TempDir t;
+        const std::string work = t.mkdir("emu");
+        standIn(t, "emu/chatty",
+                "i=0\nwhile [ $i -lt 20000 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+                "echo 'last words' >&2\nexit 3");
+        StartOptions o;
+        o.outputFile = t.native("chatty.log");
+        o.watchMillis = 30000;
+        o.outputCap = cap;
+        auto r = startDetached("chatty", work, o);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(waitForNews(r.watch, 30), ProcessWatch::State::Ended);
+        EXPECT_EQ(r.watch.status().code, 3);
+        const std::string log = t.read("chatty.log");
+        if (cap == 0) {
+            EXPECT_EQ(log, all);
+            continue;
+        }
+        EXPECT_GE(log.size(), cap);
+        EXPECT_LT(log.size(), 2 * cap);
+        ASSERT_LE(log.size(), all.size());
+        EXPECT_EQ(log, all.substr(all.size() - log.size()));  // the run's end, byte for byte
+        expectNoChildLeft();
+    }
+}

@@ -19,12 +19,15 @@ bool emptyFolder(const std::string& dir) {
     return empty && platform::isDirectory(dir);
 }
 
+// The start of the names of the folders a new install is made in, beside `target`.
+std::string seedingPrefix(const std::string& target) { return platform::baseName(target) + ".new-"; }
+
 // A new install folder: the shipped data copied into a folder made beside `target`, which is
 // renamed into place once complete, so that a start cut short never leaves half an install.
 bool seedNew(const std::string& shipped, const std::string& target, std::string& error) {
     const std::string parent = platform::dirName(target);
     platform::makeFolders(parent);
-    const std::string tmp = platform::makePrivateFolder(parent, platform::baseName(target) + ".new-");
+    const std::string tmp = platform::makeOwnedFolder(parent, seedingPrefix(target));
     if (tmp.empty()) {
         error = "cannot create " + target;
         return false;
@@ -116,7 +119,9 @@ std::string findShippedData(const std::vector<std::string>& candidates) {
     return {};
 }
 
-InstallDirChoice chooseInstallDir(const InstallDirRequest& r) {
+namespace {
+
+InstallDirChoice choose(const InstallDirRequest& r) {
     if (r.option) {
         if (r.option->empty()) {
             InstallDirChoice c;
@@ -142,6 +147,16 @@ InstallDirChoice chooseInstallDir(const InstallDirRequest& r) {
         return c;
     }
     return named(r.userDataDir, InstallSource::UserData, r.shippedData);
+}
+
+}  // namespace
+
+InstallDirChoice chooseInstallDir(const InstallDirRequest& r) {
+    InstallDirChoice c = choose(r);
+    // A start killed while seeding left its half-made folder beside the install folder; it
+    // is of no use to anybody once that start is gone.
+    if (!c.dir.empty()) platform::removeStaleFolders(platform::dirName(c.dir), seedingPrefix(c.dir));
+    return c;
 }
 
 Arguments parseArguments(const std::vector<std::string>& args) {

@@ -14,7 +14,8 @@
 // filled with the demo files. Relative names are taken from the working folder.
 //
 // Seeding copies the shipped folder into a sibling temporary folder and renames it into
-// place, so a start that is interrupted never leaves a half-made install behind. Into an
+// place, so a start that is interrupted never leaves a half-made install behind; the
+// temporary folder of a start that was killed is removed by the next choice of that folder. Into an
 // existing (empty, or for the user's data folder, incomplete) folder the files are copied
 // one by one without replacing anything already there. Copies are writable by the user.
 #include <optional>

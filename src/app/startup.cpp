@@ -4,6 +4,7 @@
 
 #include "core/keys.h"
 #include "core/text.h"
+#include "platform/folders.h"
 
 namespace app {
 
@@ -70,6 +71,8 @@ StartupResult loadMainWindow(const core::SettingsStore& store, const core::Catal
     // Temp files that writers killed mid-write left in the folders the launcher writes.
     for (const char* dir : {"cfg", "cfg\\multiarc", "cfg\\gameini"})
         platform::removeStaleTemps(store.paths().native(dir));
+    // And the work folders of game list updates a killed launcher could not remove.
+    platform::removeStaleFolders(platform::tempFolder(), keys::kGameListWorkPrefix);
     namespace settings = core::settings;
     // Recorded for the launchers that read it, but only when it moved: a start where nothing
     // changed writes nothing.

@@ -1,5 +1,6 @@
 #include "arcade/arcade_tab.h"
 
+#include "core/catalog.h"
 #include "core/keys.h"
 #include "media/text.h"
 #include "platform/fs.h"
@@ -99,7 +100,7 @@ void ArcadeTab::allEmusStep(TabEffects& fx, bool readmeOn, bool list) {
         ok = built.ok;
         setList(std::move(built), fx);
     } else {
-        ok = platform::checkReadable(paths_->native(file), platform::kListLimit).ok();
+        ok = platform::checkReadable(paths_->native(file), core::listLimit(file)).ok();
         setList({}, fx);
     }
     state_.count = countText(state_.entries.size());

@@ -63,43 +63,64 @@ bool forEachLineIn(std::string_view bytes, std::uint64_t offset, const LineFn& f
     while (pos < bytes.size()) {
         const std::size_t nl = bytes.find('\n', pos);
         const std::size_t end = nl == std::string_view::npos ? bytes.size() : nl;
-        if (!fn(bytes.substr(pos, end - pos), pos)) return true;
+        if (end - pos <= kHistoryLineBytes && !fn(bytes.substr(pos, end - pos), pos)) return true;
         pos = end + 1;
     }
     return true;
 }
 
 // Calls `fn(line, lineStart)` for every line of the text from byte `offset` on (the line
-// without its '\n'; a CR before it stays, the item reader drops it). `fn` returns false to
-// stop early. Gives false when the file cannot be opened or a read fails before its end.
-// `chunk`: how much to read at a time (small when only one entry is wanted).
+// without its '\n'; a CR before it stays, the item reader drops it), except the lines over
+// kHistoryLineBytes, which are passed over unread. `fn` returns false to stop early. Gives
+// false when the file cannot be opened, is over kHistoryLimit, or a read fails before its
+// end. `chunk`: how much to read at a time (small when only one entry is wanted).
+// Every byte is looked at once: a line cut by a chunk's end is searched on from where the
+// last search stopped, so a file without line breaks costs its reading, not its square.
 bool forEachLine(const HistorySource& source, std::uint64_t offset, std::size_t chunkSize, const LineFn& fn) {
     if (!source.path) return forEachLineIn(source.bytes, offset, fn);
     const std::string& path = *source.path;
+    if (!platform::checkReadable(path, kHistoryLimit)) return false;
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return false;
     if (offset && std::fseek(f.get(), static_cast<long>(offset), SEEK_SET) != 0) return false;
-    std::string buf;
-    std::uint64_t bufStart = offset;  // file offset of buf[0]
+    std::string line;                 // a line cut by a chunk's end, never over the bound
+    std::uint64_t lineStart = offset;  // file offset of the line being read
+    std::uint64_t at = offset;         // file offset of chunk[0]
+    bool skipping = false;             // the current line is over the bound: its bytes are dropped
     std::vector<char> chunk(chunkSize);
     for (;;) {
-        std::size_t got = std::fread(chunk.data(), 1, chunk.size(), f.get());
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), f.get());
         if (got == 0) {
             if (std::ferror(f.get())) return false;
             break;
         }
-        buf.append(chunk.data(), got);
+        if (at + got > kHistoryLimit) return false;  // it grew past the cap while being read
+        const std::string_view piece(chunk.data(), got);
         std::size_t pos = 0;
-        for (;;) {
-            std::size_t nl = buf.find('\n', pos);
-            if (nl == std::string::npos) break;
-            if (!fn(std::string_view(buf).substr(pos, nl - pos), bufStart + pos)) return true;
+        while (pos < piece.size()) {
+            const std::size_t nl = piece.find('\n', pos);
+            const std::size_t end = nl == std::string_view::npos ? piece.size() : nl;
+            if (!skipping && line.size() + (end - pos) > kHistoryLineBytes) {
+                skipping = true;
+                line.clear();
+            }
+            if (nl == std::string_view::npos) {
+                if (!skipping) line.append(piece.substr(pos));
+                break;
+            }
+            if (!skipping) {
+                std::string_view whole = piece.substr(pos, nl - pos);
+                if (!line.empty()) whole = line.append(whole);
+                if (!fn(whole, lineStart)) return true;
+            }
+            line.clear();
+            skipping = false;
             pos = nl + 1;
+            lineStart = at + pos;
         }
-        buf.erase(0, pos);
-        bufStart += pos;
+        at += got;
     }
-    if (!buf.empty()) fn(buf, bufStart);
+    if (!skipping && at > lineStart) fn(line, lineStart);
     return true;
 }
 
@@ -271,7 +292,10 @@ HistoryView historyView(const core::SettingsStore& store, const std::string& rom
     std::vector<std::string> rows{kNoData};
     std::string native = store.paths().native(kHistoryFile);
     auto listed = platform::lookupFile(native);
-    if (listed && *listed == kHistoryFile)
+    const auto stamp = listed ? platform::fileStamp(native) : std::nullopt;
+    if (stamp && stamp->size > kHistoryLimit)
+        rows = {kHistoryTooLarge};
+    else if (listed && *listed == kHistoryFile)
         rows = index ? index->rows(native, romSet, parent) : historyRows(native, romSet, parent);
     v.rows.reserve(rows.size());
     for (const std::string& r : rows) v.rows.push_back(media::toUtf8Display(r));

@@ -16,6 +16,16 @@ inline constexpr const char* kHistoryFile = "history.dat";
 inline constexpr const char* kNoData = "No Data";
 inline constexpr const char* kUnknown = core::settings::kUnknownFact;
 
+// A full history file is some 40 MB; a file over this cap is not read at all, and the window
+// says so instead of taking the time and memory a wrong file would cost.
+inline constexpr std::uint64_t kHistoryLimit = 512ull << 20;
+// A line of the history is a paragraph of a few kilobytes. A longer one (a file without line
+// breaks) is skipped as a whole, never gathered: its items give no rows and no header.
+inline constexpr std::size_t kHistoryLineBytes = 256u << 10;
+// The one row shown for a history file over kHistoryLimit.
+inline constexpr const char* kHistoryTooLarge =
+    "history.dat is larger than 512 MB, the most the launcher reads: no history is shown.";
+
 struct Facts {
     std::string category;  // Label3 ("Game Type:")
     std::string rating;    // Label8 ("Rating:")
@@ -35,7 +45,9 @@ Facts readFacts(const core::SettingsStore& store, const std::string& romSet);
 //   "$data", "" and "$bio" is a row.
 // So the later of two matching entries wins, an entry without "$end" runs on into the next
 // ones, and a line with commas gives one row per piece. The rows start as the single row
-// "No Data". When the file cannot be read to its end, the rows gathered so far are kept.
+// "No Data". When the file cannot be read to its end, the rows gathered so far are kept; a
+// file over kHistoryLimit is not read (its rows are "No Data"), a line over
+// kHistoryLineBytes is passed over.
 // Rows are the file's bytes; see historyView for display text.
 std::vector<std::string> historyRows(const std::string& nativeFile, const std::string& romSet,
                                      const std::string& parent);
@@ -96,7 +108,8 @@ struct HistoryView {
 };
 
 // The whole show-history operation: facts for `romSet`, and the rows of "history.dat" in the
-// install folder when a file of exactly that name is listed there (else "No Data").
+// install folder when a file of exactly that name is listed there (else "No Data"; a file
+// over kHistoryLimit gives the single row kHistoryTooLarge).
 // `index` may be null (every call then reads the file whole).
 HistoryView historyView(const core::SettingsStore& store, const std::string& romSet,
                         const std::string& parent, HistoryIndex* index);

@@ -1,8 +1,28 @@
 #include "core/catalog.h"
 
+#include "core/keys.h"
 #include "platform/fs.h"
 
 namespace core {
+
+std::uint64_t listLimit(std::string_view storedFile) {
+    // The lists whose records are systems, emulators or categories: one line each, a few
+    // dozen lines in all.
+    static constexpr const char* kShort[] = {
+        keys::kComputerSystems, keys::kComputerEmus, keys::kHandheldSystems, keys::kHandheldEmus,
+        keys::kConsoleSystems,  keys::kConsoleEmus,  keys::kSingleArcade,    keys::kSimulators,
+        keys::kArcadeEmus,      keys::kCategories,
+    };
+    for (const char* name : kShort)
+        if (storedFile == name) return kShortListLimit;
+    return kSetListLimit;
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes >= (1ull << 20) && bytes % (1ull << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= (1ull << 10) && bytes % (1ull << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
 
 namespace {
 
@@ -93,9 +113,18 @@ public:
         forEachLine(bytes, [&](std::string_view line) { this->line(line); });
     }
     bool complete() const { return complete_; }
+    std::size_t longLines() const { return longLines_; }
+    void skipLongLine() {
+        ++longLines_;
+        complete_ = false;
+    }
 
 private:
     void line(std::string_view line) {
+        if (line.size() > kMaxLineBytes) {
+            skipLongLine();
+            return;
+        }
         if (isBlankLine(line)) return;
         size_t pos = 0;
         size_t got = 0;
@@ -113,6 +142,7 @@ private:
     std::vector<std::string> scratch_;
     std::function<void(const RecordView&)> fn_;  // a copy: the stream may outlive the caller's function object
     bool complete_ = true;
+    std::size_t longLines_ = 0;
 };
 
 RecordStream::RecordStream(std::size_t fields, const std::function<void(const RecordView&)>& fn)
@@ -121,32 +151,62 @@ RecordStream::RecordStream(std::size_t fields, const std::function<void(const Re
 RecordStream::~RecordStream() = default;
 
 void RecordStream::feed(std::string_view piece) {
+    if (skipping_) {  // the rest of a line already over the bound: dropped up to its end
+        const std::size_t end = piece.find('\n');
+        if (end == std::string_view::npos) return;
+        skipping_ = false;
+        piece.remove_prefix(end + 1);
+    }
     const std::size_t lastEnd = piece.rfind('\n');
     if (lastEnd == std::string_view::npos) {
+        // A line without its end yet: gathered only while it can still be a record.
+        if (carry_.size() + piece.size() > kMaxLineBytes + 1) {  // + 1: the CR of a CR LF
+            carry_.clear();
+            skipping_ = true;
+            parser_->skipLongLine();
+            return;
+        }
         carry_.append(piece);
         return;
     }
     if (carry_.empty()) {
         parser_->lines(piece.substr(0, lastEnd + 1));
     } else {
-        carry_.append(piece.substr(0, lastEnd + 1));
-        parser_->lines(carry_);
+        const std::size_t firstEnd = piece.find('\n');
+        if (carry_.size() + firstEnd > kMaxLineBytes + 1) {  // the cut line ends here, too long
+            parser_->skipLongLine();
+        } else {
+            carry_.append(piece.substr(0, firstEnd + 1));
+            parser_->lines(carry_);
+        }
+        parser_->lines(piece.substr(firstEnd + 1, lastEnd - firstEnd));
     }
     carry_.assign(piece.substr(lastEnd + 1));
+    if (carry_.size() > kMaxLineBytes + 1) {
+        carry_.clear();
+        skipping_ = true;
+        parser_->skipLongLine();
+    }
 }
 
 void RecordStream::finish() {
     parser_->lines(carry_);
     carry_.clear();
+    skipping_ = false;
 }
 
 bool RecordStream::complete() const { return parser_->complete(); }
+
+std::size_t RecordStream::longLines() const { return parser_->longLines(); }
 
 void parseRecordViews(std::string_view bytes, std::size_t fields,
                       const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
     RecordStream::Parser parser(fields, fn);
     parser.lines(bytes);
-    if (info) info->complete = parser.complete();
+    if (info) {
+        info->complete = parser.complete();
+        info->longLines = parser.longLines();
+    }
 }
 
 void parseRecords(std::string_view bytes, std::size_t fields,
@@ -196,55 +256,58 @@ std::string formatRecord(const Record& fields) {
 }
 
 bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,
-                            const std::function<void(const Record&)>& fn, CatalogInfo* info) {
-    std::string bytes;
-    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
-    if (!read) {
-        if (info) info->file = read;
-        return false;
-    }
-    if (info) info->file = {};
-    parseRecords(bytes, fields, fn, info);
-    return true;
+                            const std::function<void(const Record&)>& fn, CatalogInfo* info,
+                            std::uint64_t limit) {
+    Record rec(fields);
+    return forEachViewNative(nativeFile, fields, [&](const RecordView& v) {
+        for (size_t i = 0; i < fields; ++i) rec[i].assign(v[i]);
+        fn(rec);
+    }, info, limit);
 }
 
 bool Catalog::forEachViewNative(const std::string& nativeFile, std::size_t fields,
-                                const std::function<void(const RecordView&)>& fn, CatalogInfo* info) {
+                                const std::function<void(const RecordView&)>& fn, CatalogInfo* info,
+                                std::uint64_t limit) {
     // Pieces of 64 KB: a buffer the allocator keeps and hands out again, where a whole big
     // list would be fresh memory to map at every read.
     std::string buffer(64 * 1024, '\0');
     RecordStream stream(fields, fn);
-    platform::FileResult read = platform::readPieces(nativeFile, platform::kListLimit, buffer,
+    platform::FileResult read = platform::readPieces(nativeFile, limit, buffer,
                                                      [&](std::string_view piece) { stream.feed(piece); },
                                                      info ? &info->bytes : nullptr);
     if (read) stream.finish();
+    if (read.error == platform::FileError::TooLarge)
+        read.reason = "the file is larger than " + sizeText(limit) + ", the most this list may hold";
     if (info) {
         info->file = read;
         info->complete = stream.complete();
+        info->longLines = stream.longLines();
     }
     return read.ok();
 }
 
 bool Catalog::forEachView(const std::string& storedFile, std::size_t fields,
                           const std::function<void(const RecordView&)>& fn, CatalogInfo* info) const {
-    return forEachViewNative(paths_->native(storedFile), fields, fn, info);
+    return forEachViewNative(paths_->native(storedFile), fields, fn, info, listLimit(storedFile));
 }
 
 std::optional<std::vector<Record>> Catalog::readNative(const std::string& nativeFile, std::size_t fields,
-                                                       CatalogInfo* info) {
+                                                       CatalogInfo* info, std::uint64_t limit) {
     std::vector<Record> out;
-    if (!forEachNative(nativeFile, fields, [&](const Record& r) { out.push_back(r); }, info))
+    if (!forEachNative(nativeFile, fields, [&](const Record& r) { out.push_back(r); }, info, limit))
         return std::nullopt;
     return out;
 }
 
-platform::FileResult Catalog::appendNative(const std::string& nativeFile, const Record& fields) {
-    return platform::appendText(nativeFile, formatRecord(fields), platform::kListLimit);
+platform::FileResult Catalog::appendNative(const std::string& nativeFile, const Record& fields,
+                                           std::uint64_t limit) {
+    return platform::appendText(nativeFile, formatRecord(fields), limit);
 }
 
-platform::FileResult Catalog::appendAllNative(const std::string& nativeFile, const std::vector<Record>& records) {
+platform::FileResult Catalog::appendAllNative(const std::string& nativeFile, const std::vector<Record>& records,
+                                              std::uint64_t limit) {
     std::string bytes;
-    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, platform::kListLimit);
+    platform::FileResult read = platform::readFileChecked(nativeFile, bytes, limit);
     if (!read) {
         if (read.error != platform::FileError::Missing || platform::pathExists(nativeFile)) {
             if (platform::isLink(nativeFile)) return platform::fileResult(platform::FileError::Link);
@@ -255,26 +318,26 @@ platform::FileResult Catalog::appendAllNative(const std::string& nativeFile, con
     // An unended last line is ended first, so the first new record never glues onto it.
     if (!bytes.empty() && bytes.back() != '\n') bytes += bytes.back() == '\r' ? "\n" : "\r\n";
     for (const Record& r : records) bytes += formatRecord(r);
-    if (bytes.size() > platform::kListLimit) return platform::fileResult(platform::FileError::TooLarge);
+    if (bytes.size() > limit) return platform::fileResult(platform::FileError::TooLarge);
     return platform::atomicWrite(nativeFile, bytes);
 }
 
 std::optional<std::vector<Record>> Catalog::read(const std::string& storedFile, std::size_t fields,
                                                  CatalogInfo* info) const {
-    return readNative(paths_->native(storedFile), fields, info);
+    return readNative(paths_->native(storedFile), fields, info, listLimit(storedFile));
 }
 
 bool Catalog::forEach(const std::string& storedFile, std::size_t fields,
                       const std::function<void(const Record&)>& fn, CatalogInfo* info) const {
-    return forEachNative(paths_->native(storedFile), fields, fn, info);
+    return forEachNative(paths_->native(storedFile), fields, fn, info, listLimit(storedFile));
 }
 
 platform::FileResult Catalog::append(const std::string& storedFile, const Record& fields) const {
-    return appendNative(paths_->native(storedFile), fields);
+    return appendNative(paths_->native(storedFile), fields, listLimit(storedFile));
 }
 
 platform::FileResult Catalog::appendAll(const std::string& storedFile, const std::vector<Record>& records) const {
-    return appendAllNative(paths_->native(storedFile), records);
+    return appendAllNative(paths_->native(storedFile), records, listLimit(storedFile));
 }
 
 }  // namespace core

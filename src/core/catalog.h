@@ -21,6 +21,21 @@ namespace core {
 
 using Record = std::vector<std::string>;
 
+// How big a list may be before it is refused unread, by what it holds. The lists of
+// systems, emulators and categories are a few kilobytes; the lists of sets (the game list,
+// the available and clone lists, a category's sets) some megabytes for every set of three
+// emulators. A cap well above the real size, so a wrong or hostile file costs at most that
+// much memory and time, never what a gigabyte of tiny records would.
+inline constexpr std::uint64_t kShortListLimit = 1ull << 20;
+inline constexpr std::uint64_t kSetListLimit = 64ull << 20;
+// The cap for the list stored as `storedFile` (the set-list cap for any list not named).
+std::uint64_t listLimit(std::string_view storedFile);
+// The longest line a list reader takes. A real record is a few hundred bytes; a longer line
+// (a file without line breaks) is skipped as a malformed record, never gathered whole.
+inline constexpr std::size_t kMaxLineBytes = 64u << 10;
+// "1 MB", "64 MB", "512 KB": a cap in the words a message shows.
+std::string sizeText(std::uint64_t bytes);
+
 // The items of one line (without its line end), by the quoting rules above.
 std::vector<std::string> splitItems(std::string_view line);
 // Calls `fn` for every item of every line of `bytes` (CR LF or LF); empty lines give none.
@@ -43,6 +58,7 @@ private:
 
 struct CatalogInfo;
 // The records of a list held in memory, as Catalog::forEachNative gives those of a file.
+// A line over kMaxLineBytes is skipped as it is by the file readers.
 void parseRecords(std::string_view bytes, std::size_t fields,
                   const std::function<void(const Record&)>& fn, CatalogInfo* info = nullptr);
 // The same records as views, without a copy of each field: for the big lists read in full.
@@ -62,24 +78,28 @@ public:
     void feed(std::string_view piece);
     // The last line, when the list does not end with a line end.
     void finish();
-    bool complete() const;  // every line had all its fields
+    bool complete() const;  // every line had all its fields and none was too long
+    std::size_t longLines() const;  // lines skipped for being over kMaxLineBytes
 
     class Parser;  // lines to records (also for a list held whole)
 
 private:
     std::unique_ptr<Parser> parser_;
-    std::string carry_;  // a line cut by the end of a piece
+    std::string carry_;  // a line cut by the end of a piece, never over kMaxLineBytes
+    bool skipping_ = false;  // inside a line already too long: its bytes are dropped
 };
 
 struct CatalogInfo {
-    bool complete = true;  // false when some line had fewer fields than the record
+    bool complete = true;  // false when some line had fewer fields than the record, or was skipped
+    std::size_t longLines = 0;  // lines over kMaxLineBytes, skipped
     platform::FileResult file;  // why the file could not be read, when it could not
     // The list file's size in bytes. forEachView sets it once the file is open, before the
     // first record, so a reader can make room for what the list holds.
     std::uint64_t bytes = 0;
 };
 
-// "The list \"<file>\" cannot be read: <reason>." for a failed read of a list.
+// "The list \"<file>\" cannot be read: <reason>." for a failed read of a list. A list over
+// its cap reads as "the file is larger than 1 MB, the most this list may hold".
 std::string readFailureMessage(const std::string& file, const platform::FileResult& why);
 
 // A list rebuilt record by record (the available-games list, the game list): the records go
@@ -121,17 +141,23 @@ public:
     // part of the new records. One pass over the list for the whole batch.
     [[nodiscard]] platform::FileResult appendAll(const std::string& storedFile, const std::vector<Record>& records) const;
 
+    // The same by native path, with the cap `limit` (see listLimit). Every reader streams
+    // the file a piece at a time: the memory is the caller's records and one line.
     static std::optional<std::vector<Record>> readNative(const std::string& nativeFile,
                                                          std::size_t fields,
-                                                         CatalogInfo* info = nullptr);
+                                                         CatalogInfo* info = nullptr,
+                                                         std::uint64_t limit = kSetListLimit);
     static bool forEachNative(const std::string& nativeFile, std::size_t fields,
                               const std::function<void(const Record&)>& fn,
-                              CatalogInfo* info = nullptr);
+                              CatalogInfo* info = nullptr, std::uint64_t limit = kSetListLimit);
     static bool forEachViewNative(const std::string& nativeFile, std::size_t fields,
                                   const std::function<void(const RecordView&)>& fn,
-                                  CatalogInfo* info = nullptr);
-    [[nodiscard]] static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields);
-    [[nodiscard]] static platform::FileResult appendAllNative(const std::string& nativeFile, const std::vector<Record>& records);
+                                  CatalogInfo* info = nullptr, std::uint64_t limit = kSetListLimit);
+    [[nodiscard]] static platform::FileResult appendNative(const std::string& nativeFile, const Record& fields,
+                                                           std::uint64_t limit = kSetListLimit);
+    [[nodiscard]] static platform::FileResult appendAllNative(const std::string& nativeFile,
+                                                              const std::vector<Record>& records,
+                                                              std::uint64_t limit = kSetListLimit);
 
     const platform::PathMap& paths() const { return *paths_; }
 

@@ -20,6 +20,11 @@ inline constexpr const char* kGameList = "cfg\\multiarc\\multigames.txt";
 inline constexpr const char* kAvailableList = "cfg\\multiarc\\available.txt";
 inline constexpr const char* kCloneList = "cfg\\multiarc\\clones.txt";
 
+// --- work folders ---
+// The start of the names of Update Games' work folders in the system's temporary folder;
+// the start-up removes those a killed launcher left.
+inline constexpr const char* kGameListWorkPrefix = "quirn-gamelist-";
+
 // --- messages shown by more than one operation ---
 inline constexpr const char* kPleaseUseSetup = "Please Use Setup to Find";
 inline constexpr const char* kNotFound = "Not Found Please Goto Setup";

@@ -74,6 +74,9 @@ std::string logFileName(const std::string& emulator) {
 
 std::string prepareLogFile(const platform::PathMap& paths, const std::string& emulator) {
     const std::string folder = platform::joinPath(platform::joinPath(paths.installDir(), "cfg"), "logs");
+    // A link in its place would send every emulator's output to a folder outside the
+    // install folder, where the launcher writes nothing.
+    if (platform::isLink(folder)) return {};
     if (!platform::makeFolders(folder)) return {};
     return platform::joinPath(folder, logFileName(emulator));
 }
@@ -147,6 +150,7 @@ EmulatorStart startEmulator(const platform::PathMap& paths, const std::string& e
     options.state = state;
     options.outputFile = prepareLogFile(paths, emulator);
     options.watchMillis = watchMillis;
+    options.outputCap = kLogKeepBytes;
     s.started = platform::startProgram(argv, workingDir, options);
     if (s.started.ok) {
         s.watch = std::make_shared<EmulatorWatch>(emulator, s.started.outputKept ? options.outputFile : std::string(),

@@ -5,13 +5,15 @@
 //
 // Logs live in the install folder's "cfg/logs" folder, one file per emulator, named after
 // the emulator ("cfg/logs/Mame.log"); each start empties the file, so it holds the output of
-// the emulator's last run. Bytes of the name that cannot be part of one file name ('/', '\',
+// the emulator's last run, of which it keeps the last kLogKeepBytes. Bytes of the name that cannot be part of one file name ('/', '\',
 // control characters, a name that is "." or "..") become '_'.
 //
-// Nothing ties the emulator to the launcher: it runs in a session of its own, writes to the
-// log file and not to a pipe, and keeps running when the launcher ends or drops the watch.
+// Nothing ties the emulator to the launcher: it runs in a session of its own, its output
+// goes to the log through the watcher of that session (never through a pipe of the
+// launcher's), and it keeps running when the launcher ends or drops the watch.
 // A normal start and a normal end report nothing; an end after the watch time is not
 // watched at all.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,9 @@ namespace launch {
 // How long after its start an emulator's end counts as a failed start. A multi-arcade
 // emulator that finds no rom files needs about three seconds on a slow machine to say so.
 inline constexpr int kWatchMillis = 10000;
+// The log keeps the last this many bytes of the run (and at most twice that): an emulator
+// that prints without end fills no disk, and the log still ends with its last words.
+inline constexpr std::uint64_t kLogKeepBytes = 8ull << 20;
 // How many of the last output lines the report quotes.
 inline constexpr std::size_t kReportLines = 10;
 
@@ -32,7 +37,8 @@ inline constexpr std::size_t kReportLines = 10;
 std::string logFileName(const std::string& emulator);
 
 // The native path of the emulator's log under the install folder, with "cfg/logs" created
-// when missing. Empty when the folder cannot be made.
+// when missing. Empty when the folder cannot be made, or "cfg/logs" is a link (followed, it
+// would have the output written outside the install folder).
 std::string prepareLogFile(const platform::PathMap& paths, const std::string& emulator);
 
 // The last `count` lines of a text file (read from at most its last 64 KiB), as display

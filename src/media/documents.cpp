@@ -25,7 +25,7 @@ std::string baseName(const std::string& path) {
 
 std::optional<Document> loadDocument(const std::string& nativePath) {
     std::string bytes;
-    if (!platform::readFile(nativePath, bytes)) return std::nullopt;
+    if (!platform::readFile(nativePath, bytes, platform::kDocumentLimit)) return std::nullopt;
     Document d;
     d.nativePath = nativePath;
     d.name = baseName(nativePath);

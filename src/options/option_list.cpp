@@ -20,7 +20,7 @@ std::optional<std::vector<OptionRecord>> readOptions(const platform::PathMap& pa
         for (std::size_t i = 5; i < kOptionFields; ++i)
             if (!r[i].empty()) rec.settings.push_back(r[i]);
         out.push_back(std::move(rec));
-    });
+    }, nullptr, core::kShortListLimit);  // a few hundred options: kilobytes
     if (!opened) return std::nullopt;
     return out;
 }

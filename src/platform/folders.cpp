@@ -113,6 +113,36 @@ std::string makePrivateFolder(const std::string& parent, const std::string& pref
     return tmpl;
 }
 
+std::string makeOwnedFolder(const std::string& parent, const std::string& prefix) {
+    return makePrivateFolder(parent, prefix + processTag() + "-");
+}
+
+int removeStaleFolders(const std::string& parent, const std::string& prefix) {
+    DIR* d = ::opendir(parent.c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (prefix.empty() || name.rfind(prefix, 0) != 0) continue;
+        // "<prefix><pid>-<start>-XXXXXX": the tag is what lies between the prefix and the
+        // last '-'.
+        const std::size_t last = name.rfind('-');
+        if (last == std::string_view::npos || last <= prefix.size()) continue;
+        if (!tagProcessGone(name.substr(prefix.size(), last - prefix.size()))) continue;
+        stale.emplace_back(name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    const uid_t self = ::geteuid();
+    for (const std::string& name : stale) {
+        const std::string path = joinPath(parent, name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != self) continue;
+        if (removeTree(path)) ++removed;
+    }
+    return removed;
+}
+
 FileResult copyTree(const std::string& from, const std::string& to) {
     if (!isDirectory(from)) return failedAt(FileError::Missing, from);
     TreeCopier copier;

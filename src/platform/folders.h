@@ -21,6 +21,15 @@ FileResult makeFolders(const std::string& dir);
 // process made. Gives its path, or "" when it cannot be made.
 std::string makePrivateFolder(const std::string& parent, const std::string& prefix);
 
+// The same, named "<parent>/<prefix><pid>-<start>-XXXXXX" after this process (see
+// processTag), so that removeStaleFolders can tell it from a running launcher's once the
+// process that made it was killed before it could remove it.
+std::string makeOwnedFolder(const std::string& parent, const std::string& prefix);
+// Removes the folders makeOwnedFolder made in `parent` with `prefix` whose process no longer
+// runs, with everything in them. Only folders of this user are touched: a link, a file, or
+// another user's folder by such a name stays. Gives their count.
+int removeStaleFolders(const std::string& parent, const std::string& prefix);
+
 // Copies the folder `from` into the folder `to` (made when missing), what is below it too.
 // Nothing that is already there is replaced: an existing file is left as it is, an existing
 // folder gets what it lacks. Links in `from` are followed, as a reader of the folder sees

@@ -80,6 +80,14 @@ bool processStartTime(long pid, unsigned long long& ticks) {
     return end != p;
 }
 
+// A process that no longer runs: `start` (ticks since boot, 0 when unknown) tells it from a
+// later process with the same pid. Without /proc the pid alone decides.
+bool processGone(long pid, unsigned long long start) {
+    unsigned long long now = 0;
+    if (processStartTime(pid, now)) return !(start == 0 || now == start);
+    return !(::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 // "<pid>-<start>" of this process. Worked out again after a fork: a child must not write
 // temp files under its parent's name, or they would look alive while the parent runs.
 std::string selfTag() {
@@ -595,6 +603,24 @@ bool renameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string processTag() { return selfTag(); }
+
+bool tagProcessGone(std::string_view tag) {
+    const std::size_t dash = tag.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == tag.size()) return false;
+    long pid = 0;
+    unsigned long long start = 0;
+    for (char c : tag.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 4194304) return false;  // above any pid the kernel gives
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : tag.substr(dash + 1)) {
+        if (c < '0' || c > '9' || start > (~0ull) / 20) return false;
+        start = start * 10 + static_cast<unsigned>(c - '0');
+    }
+    return pid > 0 && processGone(pid, start);
+}
+
 bool isTempName(const std::string& name) { return name.rfind(kTempPrefix, 0) == 0; }
 
 int removeStaleTemps(const std::string& dir) {
@@ -613,12 +639,8 @@ int removeStaleTemps(const std::string& dir) {
         p = end + 1;
         unsigned long long start = std::strtoull(p, &end, 10);
         if (end == p || *end != '.') continue;
-        unsigned long long now = 0;
-        bool alive;
-        if (processStartTime(pid, now)) alive = start == 0 || now == start;
-        else alive = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-        // Without /proc the pid alone decides; a live process keeps its temp files.
-        if (!alive) stale.push_back(std::move(name));
+        // A live process keeps its temp files.
+        if (processGone(pid, start)) stale.push_back(std::move(name));
     }
     ::closedir(d);
     int removed = 0;

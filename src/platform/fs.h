@@ -178,6 +178,14 @@ bool isReadOnly(const std::string& path);
 bool removeFile(const std::string& path);
 bool renameFile(const std::string& from, const std::string& to);  // replaces `to`
 
+// "<pid>-<start>" of this process: with the start time, the pid names this process for good,
+// never a later one that gets the same pid. Put in the names of work files and folders, so
+// that what a killed launcher left can be told from what a running one still uses.
+std::string processTag();
+// True when `tag` is a process tag (as processTag gives) of a process that no longer runs.
+// False for a live process and for text that is not a tag.
+bool tagProcessGone(std::string_view tag);
+
 // True for the name of a temp file of ours (see above).
 bool isTempName(const std::string& name);
 // Removes the temp files of ours in `dir` whose process no longer runs. Gives their count.

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,7 +180,8 @@ long long nowMillis() {
 // opened for good (O_NONBLOCK keeps a FIFO without reader from hanging the launcher).
 int openOutput(const std::string& path) {
     if (path.empty()) return -1;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // Read too: the watcher moves the log's last bytes to its start (see LogKeeper).
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
@@ -224,10 +226,64 @@ int openOutput(const std::string& path) {
     ::_exit(127);
 }
 
+// The log of a run kept to its last bytes: the program's output comes through a pipe and is
+// written at the end of the log; once the log holds twice `keep` bytes, its last `keep`
+// bytes are moved to its start and the rest cut off. So an emulator that prints without end
+// costs at most twice `keep` of disk, and the log still ends with what it printed last.
+// Only system calls and a buffer on the stack: it runs in a forked copy of the launcher.
+class LogKeeper {
+public:
+    LogKeeper(int log, std::uint64_t keep) : log_(log), keep_(static_cast<off_t>(keep)) {
+        // Written at offsets of ours: with O_APPEND, Linux would ignore them.
+        const int flags = ::fcntl(log_, F_GETFL);
+        if (flags >= 0) ::fcntl(log_, F_SETFL, flags & ~O_APPEND);
+    }
+    // Copies what is in the pipe now; false once every writer has closed it.
+    bool copy(int from) {
+        for (;;) {
+            const ssize_t n = ::read(from, buf_, sizeof buf_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+            if (n == 0) return false;
+            write(buf_, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    void write(const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(log_, data, size, size_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;  // a full disk: the output is dropped, the program goes on
+            size_ += n;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        if (size_ >= 2 * keep_) keepLast();
+    }
+    void keepLast() {
+        char move[4096];
+        const off_t from = size_ - keep_;
+        for (off_t done = 0; done < keep_;) {
+            const ssize_t n = ::pread(log_, move, std::min<off_t>(sizeof move, keep_ - done), from + done);
+            if (n <= 0) break;
+            if (::pwrite(log_, move, static_cast<size_t>(n), done) != n) break;
+            done += n;
+        }
+        if (::ftruncate(log_, keep_) == 0) size_ = keep_;
+    }
+
+    int log_;
+    off_t keep_;
+    off_t size_ = 0;
+    char buf_[16384];
+};
+
 // The watcher, leader of the program's new session: starts the program, tells the launcher
-// whether the exec worked, then waits for the program's end during the watch time.
+// whether the exec worked, then waits for the program's end during the watch time. With a
+// log, it also stays as long as the program's output does, keeping the log's last bytes.
 [[noreturn]] void runWatcher(const char* exe, char* const* argv, const char* workingDir, int outFd,
-                             int reportFd, int watchMillis) {
+                             int reportFd, int watchMillis, std::uint64_t outputCap) {
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ign, nullptr);  // a launcher gone away only means nobody listens
@@ -236,6 +292,8 @@ int openOutput(const std::string& path) {
         sendReport(reportFd, kExecFailed, errno, 0);
         ::_exit(1);
     }
+    int output[2] = {-1, -1};  // the program's output on its way to the log
+    if (outFd >= 0 && outputCap > 0 && ::pipe2(output, O_CLOEXEC) != 0) output[0] = output[1] = -1;
     pid_t prog = ::fork();
     if (prog < 0) {
         sendReport(reportFd, kExecFailed, errno, 0);
@@ -244,10 +302,12 @@ int openOutput(const std::string& path) {
     if (prog == 0) {
         ::close(execErr[0]);
         ::close(reportFd);
-        execProgram(exe, argv, workingDir, outFd, execErr[1]);
+        if (output[0] >= 0) ::close(output[0]);
+        execProgram(exe, argv, workingDir, output[1] >= 0 ? output[1] : outFd, execErr[1]);
     }
     ::close(execErr[1]);
-    if (outFd >= 0) ::close(outFd);
+    if (output[1] >= 0) ::close(output[1]);
+    if (outFd >= 0 && output[0] < 0) ::close(outFd);
     int err = 0;
     ssize_t got;
     do {
@@ -263,6 +323,33 @@ int openOutput(const std::string& path) {
     }
     sendReport(reportFd, kStarted, 0, prog);
     const long long deadline = nowMillis() + watchMillis;
+    if (output[0] >= 0) {
+        ::fcntl(output[0], F_SETFL, O_NONBLOCK);
+        LogKeeper log(outFd, outputCap);
+        bool open = true, watching = watchMillis > 0;
+        if (!watching) ::close(reportFd);
+        while (open || watching) {
+            if (open) {
+                pollfd p{output[0], POLLIN, 0};
+                ::poll(&p, 1, 10);
+                open = log.copy(output[0]);
+            } else {
+                timespec step{0, 10 * 1000 * 1000};
+                ::nanosleep(&step, nullptr);
+            }
+            if (!watching) continue;
+            pid_t w = ::waitpid(prog, &status, WNOHANG);
+            if (w == prog) {
+                if (open) open = log.copy(output[0]);  // what it printed last is in the log first
+                sendReport(reportFd, kEnded, status, prog);
+            }
+            if (w == prog || (w < 0 && errno != EINTR) || nowMillis() >= deadline) {
+                watching = false;
+                ::close(reportFd);  // the launcher learns that the watch is over
+            }
+        }
+        ::_exit(0);
+    }
     while (watchMillis > 0) {
         pid_t w = ::waitpid(prog, &status, WNOHANG);
         if (w == prog) {
@@ -387,7 +474,7 @@ std::optional<ExecTarget> execTarget(const std::vector<std::string>& argv,
 // for that child (not for the program). The watcher reports on `reportFd`. False when the
 // fork failed.
 bool spawnWatcher(const ExecTarget& target, const std::string& workingDir, int outFd,
-                  int reportWrite, int reportRead, int watchMillis) {
+                  int reportWrite, int reportRead, int watchMillis, std::uint64_t outputCap) {
     // Built before the fork: only system calls run in the child.
     std::vector<std::string> args = target.argv;
     std::vector<char*> cargv;
@@ -408,7 +495,7 @@ bool spawnWatcher(const ExecTarget& target, const std::string& workingDir, int o
         }
         if (watcher > 0) ::_exit(0);
         runWatcher(target.file.c_str(), cargv.data(), workingDir.c_str(), outFd, reportWrite,
-                   watchMillis);
+                   watchMillis, outputCap);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -457,7 +544,7 @@ StartResult startProgram(const std::vector<std::string>& argv, const std::string
         return r;
     }
     const bool forked =
-        spawnWatcher(*target, workingDir, outFd, report[1], report[0], options.watchMillis);
+        spawnWatcher(*target, workingDir, outFd, report[1], report[0], options.watchMillis, options.outputCap);
     ::close(report[1]);
     if (outFd >= 0) ::close(outFd);
     if (!forked) {

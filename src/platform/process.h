@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ struct StartOptions {
     std::string outputFile;
     // How long the program is watched after its start; 0: not at all.
     int watchMillis = 0;
+    // The output file keeps at least the last `outputCap` bytes of the run and never more
+    // than twice that: the output passes through the watcher, which stays while the
+    // program's output is open. 0: the program writes to the file itself, without a cap.
+    std::uint64_t outputCap = 0;
 };
 
 struct StartResult {

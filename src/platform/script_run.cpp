@@ -89,6 +89,51 @@ void endGroup(pid_t pid) {
     }
 }
 
+// Ends the script's group when the launcher dies before the run is over (a kill -9, a crash):
+// nothing else would, and the script and the emulator it started would run on for minutes
+// with nobody waiting. A small process of its own, outside the group, holds the read end of
+// a pipe whose only write end the launcher holds: the launcher's death closes it, and the
+// guard then kills the group. A run that ends normally tells the guard so first.
+class GroupGuard {
+public:
+    explicit GroupGuard(pid_t group) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {  // only async-signal-safe calls from here on
+            ::close(fds[1]);
+            char c = 0;
+            ssize_t n;
+            while ((n = ::read(fds[0], &c, 1)) < 0 && errno == EINTR) {
+            }
+            if (n == 0) ::kill(-group, SIGKILL);  // end of file without a word: the launcher is gone
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        if (pid_ < 0) {
+            ::close(fds[1]);
+            return;
+        }
+        write_ = fds[1];
+    }
+    ~GroupGuard() {
+        if (write_ < 0) return;
+        const char done = 'd';
+        while (::write(write_, &done, 1) < 0 && errno == EINTR) {
+        }
+        ::close(write_);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    GroupGuard(const GroupGuard&) = delete;
+    GroupGuard& operator=(const GroupGuard&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    int write_ = -1;
+};
+
 }  // namespace
 
 ScriptOutcome runScript(const ScriptRun& run, const std::function<void()>& pump) {
@@ -104,6 +149,7 @@ ScriptOutcome runScript(const ScriptRun& run, const std::function<void()>& pump)
     if (pid < 0) return ScriptOutcome::NotStarted;
     if (pid == 0) execScript(run.workingDir.c_str(), argv, envp);
     ::setpgid(pid, pid);  // also from here, so the group exists before any kill below
+    const GroupGuard guard(pid);
 
     const double start = secondsNow();
     int status = 0;

@@ -6,7 +6,8 @@
 // its output discarded, in a process group of its own. When it has not ended at the limit,
 // the whole group is asked to end (SIGTERM), and two seconds later killed. When it ends in
 // time, whatever it left running in the background is killed too: a script's helpers must
-// not go on writing into a folder the caller is about to read or remove.
+// not go on writing into a folder the caller is about to read or remove. When the launcher
+// itself dies during the run (even by kill -9), the group is killed at once.
 #include <functional>
 #include <string>
 #include <utility>

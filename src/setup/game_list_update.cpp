@@ -80,10 +80,11 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
     const std::string target = paths.native(kGameList);
     const std::string work = paths.native(kWorkGameList);
     std::string old;
-    if (!platform::readFileChecked(target, old, platform::kListLimit)) return r;
+    if (!platform::readFileChecked(target, old, core::kSetListLimit)) return r;
     // Only an ordinary file is read: a FIFO or a device in its place would never end.
     std::string list;
-    if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list)) return r;
+    if (!platform::lookupFile(nativeListFile) || !platform::readFile(nativeListFile, list, core::kSetListLimit))
+        return r;
     const std::string bytes = rebuiltGameList(old, emulator, list, r);
     // An emulator that ends well but lists nothing (an empty file, a header alone, a build
     // that lost its drivers) has not told us its games are gone: replacing the list would
@@ -97,6 +98,8 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
     // the checked writer, as every list and settings file is: a link in its place is refused,
     // and the new file keeps the old one's owner, group and mode, or the old file stays.
     if (platform::isReadOnly(target)) return r;
+    // Never a list the launcher would refuse to read back at the next start.
+    if (bytes.size() > core::kSetListLimit) return r;
     if (!platform::atomicWrite(target, bytes)) return r;
     // The work file of earlier versions held a half-built list; nothing reads it any more.
     if (platform::isOrdinaryFile(work)) platform::removeFile(work);

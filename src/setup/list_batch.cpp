@@ -1,11 +1,12 @@
 #include "setup/list_batch.h"
 
+#include "core/keys.h"
 #include "platform/folders.h"
 #include "platform/script_run.h"
 
 namespace setup {
 
-ListBatch::ListBatch() : folder_(platform::makePrivateFolder(platform::tempFolder(), "quirn-gamelist-")) {}
+ListBatch::ListBatch() : folder_(platform::makeOwnedFolder(platform::tempFolder(), keys::kGameListWorkPrefix)) {}
 
 ListBatch::~ListBatch() {
     // A script may leave read-only files or folders behind; removeTree opens them up first.

@@ -10,7 +10,10 @@
 //
 // The script gets no input (/dev/null) and its own output is discarded. It runs in its own
 // process group; when it has not ended within the time limit the whole group is ended.
-// The temporary folder is removed with everything in it when the ListBatch goes away.
+// The temporary folder is removed with everything in it when the ListBatch goes away. A
+// launcher killed meanwhile cannot do that, and cannot end the script itself: the script's
+// group is ended by the platform layer when the launcher dies, and the folder, which carries
+// the launcher's process in its name, is removed at the next start.
 #include <functional>
 #include <string>
 

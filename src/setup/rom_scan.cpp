@@ -22,7 +22,8 @@ std::vector<std::string> loadRomFolders(const platform::PathMap& paths) {
     // The list counts only as an ordinary file of exactly that name.
     auto found = platform::lookupFile(file);
     if (!found || *found != "romdirs.txt") return out;
-    core::Catalog::forEachNative(file, 1, [&](const core::Record& r) { out.push_back(r[0]); });
+    core::Catalog::forEachNative(file, 1, [&](const core::Record& r) { out.push_back(r[0]); }, nullptr,
+                                 core::kShortListLimit);
     return out;
 }
 
@@ -254,7 +255,7 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
     std::optional<std::vector<core::Record>> folders;
     {
         const std::string file = paths.native(kRomDirsList);
-        folders = core::Catalog::readNative(file, 1);
+        folders = core::Catalog::readNative(file, 1, nullptr, core::kShortListLimit);
         if (!folders) return false;
     }
     if (folders->empty()) return true;  // nothing to search: no other list is needed
