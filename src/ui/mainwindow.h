@@ -15,6 +15,9 @@
 //   ui/things.*               which control is which thing, value and backdrop
 //   ui/subwindow.*            the sub-window rule, and how to add a window
 //   ui/bind.*                 how events reach the operations
+//   ui/arcade_list.*, arcade_audit.*  the Arcade(m) game table and its rom folder audit
+//   ui/mainwindow_memory.cpp  the window as the user left it, found again at the start
+//   ui/gamepad_nav.*          the game controller turned into the keys and clicks a user makes
 #include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
