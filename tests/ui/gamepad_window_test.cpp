@@ -4,6 +4,7 @@
 // program has the focus and while the emulator the launcher started runs.
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTreeView>
 #include <QWindow>
@@ -205,11 +206,12 @@ private slots:
 
         // B closes a sub-window that has the focus, and the main window is in use again.
         QTest::mouseClick(control<QPushButton>(w, "Command4"), Qt::LeftButton);
-        QWidget* config = nullptr;
+        // The window is deleted when it closes: held by a guarded pointer.
+        QPointer<QWidget> config;
         QVERIFY(waitFor([&] { return (config = topWindow("frmConfig")) && config->isVisible(); }));
         QVERIFY(active(config));
         pad->tap(SDL_CONTROLLER_BUTTON_B);
-        QVERIFY(waitFor([&] { return !config->isVisible(); }));
+        QVERIFY(waitFor([&] { return !config || !config->isVisible(); }));
         QVERIFY(active(w));
 
         // Start runs the game picked with the pad.
