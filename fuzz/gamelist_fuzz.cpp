@@ -16,11 +16,14 @@ namespace {
 
 const char* const kEmulators[] = {"Mame", "PinMame", "Nebula", "Raine"};
 
+// The emulator's lines: split at LF; an output with no LF at all at its CRs (old Mac line
+// ends), as the update reads it.
 std::vector<std::string_view> lines(std::string_view bytes) {
     std::vector<std::string_view> out;
+    const char end = bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t nl = bytes.find('\n', pos);
+        std::size_t nl = bytes.find(end, pos);
         out.push_back(bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
         pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
     }
