@@ -162,13 +162,13 @@ void BM_Floor_ListXmlToDevNull(benchmark::State& state) {
     if (!haveMame()) return state.SkipWithError("Debian package mame is not installed");
     platform::PrivateFolder work;
     for (auto _ : state) {
-        platform::ChildSpec spec;
-        spec.program = kMame;
-        spec.args = {"-listxml"};
-        spec.workingDir = work.path();
-        spec.outputFile = "/dev/null";
+        platform::ChildStart childStart;
+        childStart.program = kMame;
+        childStart.args = {"-listxml"};
+        childStart.workingDir = work.path();
+        childStart.outputFile = "/dev/null";
         std::string why;
-        platform::Child c = platform::Child::start(spec, why);
+        platform::Child c = platform::Child::start(childStart, why);
         c.wait(600000);
         c.endGroup(0);
         if (c.status().failed()) state.SkipWithError("mame -listxml failed");

@@ -18,7 +18,7 @@
 #include "testutil.h"
 
 using platform::Child;
-using platform::ChildSpec;
+using platform::ChildStart;
 using testutil::TempDir;
 
 namespace {
@@ -60,9 +60,9 @@ bool gone(pid_t pid) {
     return !alive(pid);
 }
 
-Child start(const ChildSpec& spec) {
+Child start(const ChildStart& childStart) {
     std::string why;
-    Child c = Child::start(spec, why);
+    Child c = Child::start(childStart, why);
     EXPECT_TRUE(c.started()) << why;
     return c;
 }
@@ -71,23 +71,23 @@ Child start(const ChildSpec& spec) {
 
 TEST(PlatformChild, ArgumentsReachTheProgramWholeWithoutAShell) {
     TempDir t;
-    ChildSpec spec;
-    spec.program = script(t, "emu/prog", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\npwd\n");
-    spec.args = {"-listxml", "two words", "$HOME", "'q'", "a;b"};
-    spec.workingDir = t.mkdir("work");
-    Child c = start(spec);
-    EXPECT_EQ(readAll(c), "[-listxml]\n[two words]\n[$HOME]\n['q']\n[a;b]\n" + spec.workingDir + "\n");
+    ChildStart childStart;
+    childStart.program = script(t, "emu/prog", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\npwd\n");
+    childStart.args = {"-listxml", "two words", "$HOME", "'q'", "a;b"};
+    childStart.workingDir = t.mkdir("work");
+    Child c = start(childStart);
+    EXPECT_EQ(readAll(c), "[-listxml]\n[two words]\n[$HOME]\n['q']\n[a;b]\n" + childStart.workingDir + "\n");
     ASSERT_TRUE(c.wait(5000));
     EXPECT_FALSE(c.status().failed());
 }
 
 TEST(PlatformChild, LargeOutputComesWholeThroughThePipe) {
     TempDir t;
-    ChildSpec spec;
+    ChildStart childStart;
     // 8 MB: far beyond the pipe's own buffer, so reading and writing must interleave.
-    spec.program = script(t, "prog", "head -c 8388608 /dev/zero | tr '\\0' 'x'\n");
-    spec.workingDir = t.path();
-    Child c = start(spec);
+    childStart.program = script(t, "prog", "head -c 8388608 /dev/zero | tr '\\0' 'x'\n");
+    childStart.workingDir = t.path();
+    Child c = start(childStart);
     const std::string out = readAll(c);
     EXPECT_EQ(out.size(), 8388608u);
     EXPECT_EQ(out.find_first_not_of('x'), std::string::npos);
@@ -95,11 +95,11 @@ TEST(PlatformChild, LargeOutputComesWholeThroughThePipe) {
 
 TEST(PlatformChild, ErrorsGoToTheirFileAndInputIsEmpty) {
     TempDir t;
-    ChildSpec spec;
-    spec.program = script(t, "prog", "echo oops >&2\ncat\necho out\n");
-    spec.workingDir = t.path();
-    spec.errorFile = t.native("errors.txt");
-    Child c = start(spec);
+    ChildStart childStart;
+    childStart.program = script(t, "prog", "echo oops >&2\ncat\necho out\n");
+    childStart.workingDir = t.path();
+    childStart.errorFile = t.native("errors.txt");
+    Child c = start(childStart);
     EXPECT_EQ(readAll(c), "out\n");  // cat met the end of its input at once
     ASSERT_TRUE(c.wait(5000));
     EXPECT_EQ(t.read("errors.txt"), "oops\n");
@@ -107,11 +107,11 @@ TEST(PlatformChild, ErrorsGoToTheirFileAndInputIsEmpty) {
 
 TEST(PlatformChild, OutputToAFileInsteadOfThePipe) {
     TempDir t;
-    ChildSpec spec;
-    spec.program = script(t, "prog", "echo listed\n");
-    spec.workingDir = t.path();
-    spec.outputFile = t.native("out.txt");
-    Child c = start(spec);
+    ChildStart childStart;
+    childStart.program = script(t, "prog", "echo listed\n");
+    childStart.workingDir = t.path();
+    childStart.outputFile = t.native("out.txt");
+    Child c = start(childStart);
     std::size_t got = 0;
     char buf[16];
     EXPECT_EQ(c.read(buf, sizeof buf, got, 0), Child::Read::End);
@@ -131,10 +131,10 @@ TEST(PlatformChild, ExitStatusAndSignal) {
     };
     for (const Case& k : cases) {
         TempDir t;
-        ChildSpec spec;
-        spec.program = script(t, "prog", k.body);
-        spec.workingDir = t.path();
-        Child c = start(spec);
+        ChildStart childStart;
+        childStart.program = script(t, "prog", k.body);
+        childStart.workingDir = t.path();
+        Child c = start(childStart);
         readAll(c);
         ASSERT_TRUE(c.wait(5000)) << k.body;
         EXPECT_EQ(c.status().signaled, k.signaled) << k.body;
@@ -155,11 +155,11 @@ TEST(PlatformChild, ProgramsThatCannotStartSayWhy) {
         {"/bin/true", t.native("no-folder"), "its working folder cannot be entered"},
     };
     for (const Case& k : cases) {
-        ChildSpec spec;
-        spec.program = k.program;
-        spec.workingDir = k.workingDir;
+        ChildStart childStart;
+        childStart.program = k.program;
+        childStart.workingDir = k.workingDir;
         std::string why;
-        Child c = Child::start(spec, why);
+        Child c = Child::start(childStart, why);
         EXPECT_FALSE(c.started()) << k.program;
         EXPECT_EQ(why, k.why) << k.program;
     }
@@ -167,11 +167,11 @@ TEST(PlatformChild, ProgramsThatCannotStartSayWhy) {
 
 TEST(PlatformChild, EndingTheGroupEndsWhatTheProgramStarted) {
     TempDir t;
-    ChildSpec spec;
+    ChildStart childStart;
     // The program starts a helper in its group and waits for ever; the helper keeps the pipe.
-    spec.program = script(t, "prog", "sleep 1000 &\necho $! > helper.pid\necho started\nwait\n");
-    spec.workingDir = t.path();
-    Child c = start(spec);
+    childStart.program = script(t, "prog", "sleep 1000 &\necho $! > helper.pid\necho started\nwait\n");
+    childStart.workingDir = t.path();
+    Child c = start(childStart);
     std::string out;
     char buf[64];
     std::size_t got = 0;
@@ -190,10 +190,10 @@ TEST(PlatformChild, EndingTheGroupEndsWhatTheProgramStarted) {
 
 TEST(PlatformChild, AProgramThatEndsWhileItsHelperHoldsThePipe) {
     TempDir t;
-    ChildSpec spec;
-    spec.program = script(t, "prog", "sleep 1000 &\necho $! > helper.pid\necho done\nexit 0\n");
-    spec.workingDir = t.path();
-    Child c = start(spec);
+    ChildStart childStart;
+    childStart.program = script(t, "prog", "sleep 1000 &\necho $! > helper.pid\necho done\nexit 0\n");
+    childStart.workingDir = t.path();
+    Child c = start(childStart);
     char buf[64];
     std::size_t got = 0;
     ASSERT_EQ(c.read(buf, sizeof buf, got, 2000), Child::Read::Data);
@@ -209,12 +209,12 @@ TEST(PlatformChild, AProgramThatEndsWhileItsHelperHoldsThePipe) {
 
 TEST(PlatformChild, DroppingARunningChildEndsIt) {
     TempDir t;
-    ChildSpec spec;
-    spec.program = script(t, "prog", "exec sleep 1000\n");
-    spec.workingDir = t.path();
+    ChildStart childStart;
+    childStart.program = script(t, "prog", "exec sleep 1000\n");
+    childStart.workingDir = t.path();
     pid_t pid = 0;
     {
-        Child c = start(spec);
+        Child c = start(childStart);
         pid = static_cast<pid_t>(c.pid());
         ASSERT_TRUE(alive(pid));
     }

@@ -99,13 +99,13 @@ bool Build::startProgram() {
         fail(BuildOutcome::NotStarted, "No private temporary folder could be made for " + shown_ + ".");
         return false;
     }
-    platform::ChildSpec spec;
-    spec.program = req_.program;
-    spec.args = {"-listxml"};
-    spec.workingDir = folder_.path();
-    spec.errorFile = platform::joinPath(folder_.path(), "errors.txt");
+    platform::ChildStart childStart;
+    childStart.program = req_.program;
+    childStart.args = {"-listxml"};
+    childStart.workingDir = folder_.path();
+    childStart.errorFile = platform::joinPath(folder_.path(), "errors.txt");
     std::string why;
-    child_ = platform::Child::start(spec, why);
+    child_ = platform::Child::start(childStart, why);
     if (!child_.started()) {
         fail(BuildOutcome::NotStarted, "The program \"" + req_.program + "\" could not be started: " + why + ".");
         return false;

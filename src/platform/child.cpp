@@ -70,45 +70,45 @@ struct SpawnFiles {
 };
 
 // Where the output goes: `writeEnd` of the pipe, or the output file.
-void addRedirections(SpawnFiles& files, const ChildSpec& spec, int writeEnd) {
+void addRedirections(SpawnFiles& files, const ChildStart& childStart, int writeEnd) {
     posix_spawn_file_actions_t* a = &files.actions;
     posix_spawn_file_actions_addopen(a, 0, "/dev/null", O_RDONLY, 0);
     if (writeEnd >= 0) posix_spawn_file_actions_adddup2(a, writeEnd, 1);
-    else posix_spawn_file_actions_addopen(a, 1, spec.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (spec.errorFile.empty()) posix_spawn_file_actions_addopen(a, 2, "/dev/null", O_WRONLY, 0);
+    else posix_spawn_file_actions_addopen(a, 1, childStart.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (childStart.errorFile.empty()) posix_spawn_file_actions_addopen(a, 2, "/dev/null", O_WRONLY, 0);
     else
-        posix_spawn_file_actions_addopen(a, 2, spec.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
+        posix_spawn_file_actions_addopen(a, 2, childStart.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
                                          0600);
-    posix_spawn_file_actions_addchdir_np(a, spec.workingDir.c_str());
+    posix_spawn_file_actions_addchdir_np(a, childStart.workingDir.c_str());
 }
 
 void sleepMillis(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
-Child Child::start(const ChildSpec& spec, std::string& error) {
+Child Child::start(const ChildStart& childStart, std::string& error) {
     Child c;
-    if (!spec.workingDir.empty() && !canEnter(spec.workingDir)) {
+    if (!childStart.workingDir.empty() && !canEnter(childStart.workingDir)) {
         error = "its working folder cannot be entered";
         return c;
     }
     int fds[2] = {-1, -1};
-    const bool piped = spec.outputFile.empty();
+    const bool piped = childStart.outputFile.empty();
     if (piped && ::pipe2(fds, O_CLOEXEC) != 0) {
         error = spawnError(errno);
         return c;
     }
-    std::vector<std::string> argStore{spec.program};
-    argStore.insert(argStore.end(), spec.args.begin(), spec.args.end());
+    std::vector<std::string> argStore{childStart.program};
+    argStore.insert(argStore.end(), childStart.args.begin(), childStart.args.end());
     std::vector<char*> argv;
     for (auto& s : argStore) argv.push_back(s.data());
     argv.push_back(nullptr);
 
     SpawnAttr attr;
     SpawnFiles files;
-    addRedirections(files, spec, piped ? fds[1] : -1);
+    addRedirections(files, childStart, piped ? fds[1] : -1);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, spec.program.c_str(), &files.actions, &attr.attr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, childStart.program.c_str(), &files.actions, &attr.attr, argv.data(), environ);
     if (piped) ::close(fds[1]);
     if (rc != 0) {
         if (piped) ::close(fds[0]);

@@ -40,7 +40,7 @@ private:
 };
 
 
-struct ChildSpec {
+struct ChildStart {
     std::string program;            // native path, run as it is
     std::vector<std::string> args;  // after the program's own name
     std::string workingDir;         // native; must exist
@@ -67,7 +67,7 @@ public:
 
     // Starts the program; on failure the Child is not started() and `error` says why in plain
     // words ("there is no such file", "it may not be run").
-    static Child start(const ChildSpec& spec, std::string& error);
+    static Child start(const ChildStart& childStart, std::string& error);
 
     bool started() const { return pid_ > 0; }
     long pid() const { return pid_; }

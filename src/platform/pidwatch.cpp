@@ -49,10 +49,10 @@ int openPidfd(long pid) {
 int openTimer() {
     const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) return -1;
-    itimerspec spec{};
-    spec.it_interval.tv_nsec = kTimerMillis * 1000000L;
-    spec.it_value = spec.it_interval;
-    if (::timerfd_settime(fd, 0, &spec, nullptr) != 0) {
+    itimerspec timer{};
+    timer.it_interval.tv_nsec = kTimerMillis * 1000000L;
+    timer.it_value = timer.it_interval;
+    if (::timerfd_settime(fd, 0, &timer, nullptr) != 0) {
         ::close(fd);
         return -1;
     }
