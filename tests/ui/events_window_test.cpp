@@ -273,7 +273,7 @@ private slots:
         emit picker->Dir1->itemActivated(found.first());
         QCOMPARE(picker->Dir1->path(), folder);
         QCOMPARE(items(picker->File1), QStringList{QString::fromUtf8("caf\u00e9emu")});
-        picker->File1->setCurrentRow(0);
+        clickRow(picker->File1, QString::fromUtf8("caf\u00e9emu"));
         QTest::mouseClick(picker->Command1, Qt::LeftButton);
         core::SettingsStore store(w->paths());
         QCOMPARE(store.read("Emu_Dirs", "Mame", "", 300, core::kRegistry), w->paths().stored(folder) + "\\");

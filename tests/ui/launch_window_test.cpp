@@ -71,7 +71,7 @@ private slots:
         QVERIFY(!w->isEnabled());
         picker->Dir1->setPath(emuFolder);
         QCOMPARE(items(picker->File1), QStringList{"testemu"});
-        picker->File1->setCurrentRow(0);
+        clickRow(picker->File1, "testemu");
         QTest::mouseClick(picker->Command1, Qt::LeftButton);
         QVERIFY(!picker->isVisible());
         QVERIFY(w->isEnabled());

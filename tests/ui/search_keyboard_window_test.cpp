@@ -126,8 +126,7 @@ private slots:
         search->clear();
         QTest::keyClicks(search, "puckman");
         QVERIFY(list->model()->rowCount() >= 1);
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
+        clickRow(list, list->model()->index(0, 0).data().toString());  // the user's pick
         prompter.shown.clear();
         QTest::keyClick(list, Qt::Key_Return);
         // Mame has no registration here: the launch ran and said so.
