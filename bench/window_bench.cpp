@@ -241,8 +241,10 @@ void BM_Window_AllEmus(benchmark::State& state) {
 
 void BM_Window_Category(benchmark::State& state) {
     Window& w = window();
+    // The combo holds "All Categories", the big category and the small one, in that order:
+    // Up from the small one picks the big one in one change.
     auto pickBig = [&] {
-        QTest::keyClick(w.categories, Qt::Key_Home);
+        QTest::keyClick(w.categories, Qt::Key_Up);
         settle();
     };
     for (auto _ : state) {
@@ -257,7 +259,7 @@ void BM_Window_Category(benchmark::State& state) {
     QTest::keyClick(w.categories, Qt::Key_End);
     settle();
     state.counters["stall_ms"] =
-        longestStall(w.categories, [&] { postKey(w.categories, Qt::Key_Home); }, [&] { return w.rows() == want; });
+        longestStall(w.categories, [&] { postKey(w.categories, Qt::Key_Up); }, [&] { return w.rows() == want; });
     floors::step(state, "BM_Floor_CategorySorted", "category chosen in the window, until the list shows");
 }
 

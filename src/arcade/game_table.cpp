@@ -79,7 +79,9 @@ void GameTable::reset(const TabState& s, const FactsOf& factsOf) {
     known_ = 0;
     summaries_.clear();
     const std::size_t n = s.entries.size();
-    refs_.assign(n, facts::SetRef{});
+    // Filled at the first entry with facts: a list without any costs nothing here.
+    refs_.clear();
+    refs_.shrink_to_fit();
     search_ = SearchIndex(s.entries, s.romSets, s.allEmus);
 
     std::unordered_map<std::string, std::uint16_t> index;
@@ -104,6 +106,7 @@ void GameTable::reset(const TabState& s, const FactsOf& factsOf) {
         if (!summary || i >= s.romSets.size()) continue;
         const std::uint32_t set = summary->find(s.romSets[i]);
         if (set == facts::kNoSet) continue;
+        if (refs_.empty()) refs_.assign(n, facts::SetRef{});
         refs_[i] = facts::SetRef{summary, set};
         ++known_;
     }
@@ -178,7 +181,7 @@ void GameTable::order(GameColumn column, bool descending, const personal::Person
             break;
         case GameColumn::Year:
             less = [&](std::uint32_t a, std::uint32_t b) {
-                return knownFirst(refs_[a], refs_[b], descending, [](const facts::SetRef& x, const facts::SetRef& y) {
+                return knownFirst(ref(a), ref(b), descending, [](const facts::SetRef& x, const facts::SetRef& y) {
                     if (x.summary == y.summary) return facts::yearLess(*x.summary, x.set, y.set);
                     return x.summary->year(x.set) < y.summary->year(y.set);
                 });
@@ -186,14 +189,14 @@ void GameTable::order(GameColumn column, bool descending, const personal::Person
             break;
         case GameColumn::Manufacturer:
             less = [&](std::uint32_t a, std::uint32_t b) {
-                return knownFirst(refs_[a], refs_[b], descending, [](const facts::SetRef& x, const facts::SetRef& y) {
+                return knownFirst(ref(a), ref(b), descending, [](const facts::SetRef& x, const facts::SetRef& y) {
                     return core::lessNoCase(x.summary->manufacturer(x.set), y.summary->manufacturer(y.set));
                 });
             };
             break;
         case GameColumn::Status:
             less = [&](std::uint32_t a, std::uint32_t b) {
-                return knownFirst(refs_[a], refs_[b], descending, [](const facts::SetRef& x, const facts::SetRef& y) {
+                return knownFirst(ref(a), ref(b), descending, [](const facts::SetRef& x, const facts::SetRef& y) {
                     return statusRank(x.summary->at(x.set).status) < statusRank(y.summary->at(y.set).status);
                 });
             };
