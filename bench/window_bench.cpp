@@ -31,8 +31,11 @@
 #include "core/catalog.h"
 #include "bench_data.h"
 #include "floors.h"
+#include "ui/arcade_page.h"
+#include "ui/list_steps.h"
 #include "ui/mainwindow.h"
 #include "ui/startup.h"
+#include "ui/windows.h"
 
 namespace {
 
@@ -42,9 +45,13 @@ public:
     bool ask(const std::string&) override { return true; }
 };
 
-// Runs the event loop until nothing is left to do now (posted events, zero timers, the
-// view's deferred layout).
+// The list steps of the window being measured: a big list is read on their worker.
+ui::ListSteps* gSteps = nullptr;
+
+// Runs the event loop until nothing is left to do now (a list step on its worker, posted
+// events, zero timers, the view's deferred layout).
 void settle() {
+    while (gSteps && gSteps->busy()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -95,7 +102,11 @@ struct Window {
         allEmus = main->findChild<QPushButton*>("Check1");
         search = main->findChild<QLineEdit*>("txtSearch");
         games = main->findChild<QAbstractItemView*>("List1");
+        gSteps = main->findChild<ui::ArcadePage*>()->steps();
         settle();
+    }
+    ~Window() {
+        if (main && gSteps == main->findChild<ui::ArcadePage*>()->steps()) gSteps = nullptr;
     }
     int rows() const { return games->model()->rowCount(); }
     // The emulator combo by the keyboard: Home to MAME (the first), End to Tiny (the last).
@@ -316,6 +327,7 @@ void BM_Window_Startup(benchmark::State& state) {
     for (auto _ : state) {
         Window w;
         state.PauseTiming();
+        gSteps = nullptr;
         w.main.reset();
         settle();
         state.ResumeTiming();
@@ -330,6 +342,7 @@ void BM_Window_StartupToList(benchmark::State& state) {
         w.chooseEmulator(true);
         rows = w.rows();
         state.PauseTiming();
+        gSteps = nullptr;
         w.main.reset();
         settle();
         state.ResumeTiming();
@@ -340,19 +353,19 @@ void BM_Window_StartupToList(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Memory_ListShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
-BENCHMARK(BM_Floor_GameListSorted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Logic_EmulatorChosen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window_EmulatorChosen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_AllSorted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window_AllEmus)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_CategorySorted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window_Category)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_OnePassOverShownEntries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window_Keystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window_FirstKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Window_Startup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Window_StartupToList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Memory_ListShown)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_Floor_GameListSorted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Logic_EmulatorChosen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Window_EmulatorChosen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Floor_AllSorted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Window_AllEmus)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Floor_CategorySorted)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Window_Category)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Floor_OnePassOverShownEntries)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Window_Keystroke)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Window_FirstKeystroke)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Window_Startup)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_Window_StartupToList)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -28,6 +28,7 @@
 
 namespace arcade {
 
+// ArcadeTab::forStep copies every field but the list: a new field goes there too.
 struct TabState {
     std::string emulator;                   // Combo1 text
     bool emulatorEnabled = true;            // Combo1
@@ -94,6 +95,13 @@ public:
                               const std::string& currentRomSet);
     // The picture panel opened (true) or closed (false): "Other Emus" follows.
     void panelWidened(bool widened) { state_.otherEmusEnabled = !widened; }
+
+    // A tab to run the next list step on, off the window's thread: this tab's state without
+    // its list (every list step replaces the list before it reads anything), over `paths`,
+    // which the caller keeps alive while the step runs. The window keeps showing this tab's
+    // list meanwhile and takes the step's outcome with adopt().
+    ArcadeTab forStep(const platform::PathMap& paths) const;
+    void adopt(ArcadeTab&& stepped) { state_ = std::move(stepped.state_); }
 
 private:
     void emulatorStep(TabEffects& fx, bool readmeOn);

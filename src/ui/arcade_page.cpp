@@ -1,5 +1,7 @@
 #include "ui/arcade_page.h"
 
+#include "ui/list_steps.h"
+
 #include "app/display_path.h"
 #include "app/startup.h"
 #include "arcade/selection.h"
@@ -28,6 +30,9 @@ namespace ui {
 ArcadePage::ArcadePage(Host& host, QWidget* page) : QObject(page), host_(host), tab_(host.session().paths()) {
     build(page);
     audit_ = new ArcadeAudit(host_, this);
+    steps_ = std::make_unique<ListSteps>(tab_, host.session().paths(),
+                                         [this](const arcade::TabEffects& fx) { apply(fx); }, nullptr);
+    connect(steps_.get(), &ListSteps::busyChanged, Label52, &QWidget::setVisible);
     bind();
 }
 
@@ -82,14 +87,15 @@ void ArcadePage::build(QWidget* page) {
 
 void ArcadePage::bind() {
     connect(Combo1, &QComboBox::activated, this, [this] { emulatorChosen(); });
-    connect(Check1, &QPushButton::toggled, this,
-            [this](bool on) { apply(tab_.allEmusClicked(on, host_.session().state().readme)); });
-    connect(Check2, &QPushButton::toggled, this,
-            [this](bool on) { apply(tab_.availableClicked(on, host_.session().state().readme)); });
+    connect(Check1, &QPushButton::toggled, this, [this](bool on) {
+        steps_->run(ListSteps::Kind::AllEmus,
+                    [on, readme = readme()](arcade::ArcadeTab& t) { return t.allEmusClicked(on, readme); });
+    });
+    connect(Check2, &QPushButton::toggled, this, [this](bool on) { availableStep(on); });
     connect(Combo4, &QComboBox::activated, this, [this] { categoryChosen(); });
     connect(Command10, &QPushButton::clicked, this, [this] {
         setupTools(host_).romDirsDone();  // then the "Available" step, also after No
-        apply(tab_.availableClicked(Check2->isChecked(), host_.session().state().readme));
+        availableStep(Check2->isChecked());
     });
     connect(list_, &ArcadeList::picked, this, [this] { gameSelected(); });
     connect(list_, &ArcadeList::activated, this, [this] { launch(); });
@@ -101,7 +107,7 @@ void ArcadePage::bind() {
     connect(cmdAudit, &QPushButton::clicked, this, [this] { audit_->run(comboRaw(Combo1)); });
     connect(audit_, &ArcadeAudit::availableChanged, this, [this] {
         list_->setAuditReady(audit_->ready());
-        if (tab_.state().available) apply(tab_.availableClicked(true, host_.session().state().readme));
+        if (tab_.state().available) availableStep(true);
     });
     connect(audit_, &ArcadeAudit::setChosen, this, [this](const QString& set) { list_->pickSet(set.toStdString()); });
     connect(list_, &ArcadeList::whyNotAsked, this, [this] { audit_->whyNot(host_.session().state().romSet); });
@@ -149,8 +155,17 @@ void ArcadePage::show(const arcade::TabState& s, bool listChanged) {
     Command19->setEnabled(s.otherEmusEnabled);
 }
 
+bool ArcadePage::readme() const { return host_.session().state().readme; }
+
+void ArcadePage::availableStep(bool on) {
+    steps_->run(ListSteps::Kind::Available,
+                [on, readme = readme()](arcade::ArcadeTab& t) { return t.availableClicked(on, readme); });
+}
+
 void ArcadePage::emulatorChosen() {
-    apply(tab_.emulatorChosen(comboRaw(Combo1), host_.session().state().readme));
+    steps_->run(ListSteps::Kind::Emulator, [name = comboRaw(Combo1), readme = readme()](arcade::ArcadeTab& t) {
+        return t.emulatorChosen(name, readme);
+    });
     offerFactsRebuild(comboRaw(Combo1));
 }
 
@@ -167,6 +182,14 @@ void ArcadePage::offerFactsRebuild(const std::string& emulator) {
 }
 
 void ArcadePage::categoryChosen() {
+    const std::string category = comboRaw(Combo4);
+    if (steps_->background()) {
+        // The worker's count cannot reach the window: "Sorting" shows while it runs.
+        steps_->run(ListSteps::Kind::Category, [category, readme = readme()](arcade::ArcadeTab& t) {
+            return t.categoryChosen(category, readme);
+        });
+        return;
+    }
     Label52->show();
     Label52->repaint();
     double lastPaint = 0;
@@ -179,7 +202,7 @@ void ArcadePage::categoryChosen() {
         Text1->setText(QString::number(count));
         Text1->repaint();
     };
-    arcade::TabEffects fx = tab_.categoryChosen(comboRaw(Combo4), host_.session().state().readme, progress);
+    arcade::TabEffects fx = tab_.categoryChosen(category, readme(), progress);
     Label52->hide();
     apply(fx);
 }
@@ -217,7 +240,8 @@ void ArcadePage::openOtherEmulators() {
         connect(o, &OtherWindow::activated, this,
                 [this, o] { fillList(o->List1, arcade::otherEmulators(host_.session().catalog(), o->romSet)); });
         connect(o, &OtherWindow::emulatorPicked, this, [this](const QByteArray& name) {
-            apply(tab_.emulatorSwitched(name.toStdString(), host_.session().state().readme));
+            steps_->run(ListSteps::Kind::Emulator, [emulator = name.toStdString(), readme = readme()](
+                                                       arcade::ArcadeTab& t) { return t.emulatorSwitched(emulator, readme); });
         });
     }
     other_->romSet = host_.session().state().romSet;
@@ -308,10 +332,12 @@ personal::TabMemory ArcadePage::memory() const {
 void ArcadePage::restore(const personal::TabMemory& m) {
     if (m.emulator.empty() || Combo1->findText(toQ(m.emulator)) < 0) return;
     setComboRaw(Combo1, m.emulator);
-    emulatorChosen();
-    const bool readme = host_.session().state().readme;
-    if (m.allEmus) apply(tab_.allEmusClicked(true, readme));
-    if (m.available) apply(tab_.availableClicked(true, readme));
+    // At once, whatever the list's size: the remembered game is picked in it below.
+    const bool on = readme();
+    steps_->runNow([&](arcade::ArcadeTab& t) { return t.emulatorChosen(m.emulator, on); });
+    offerFactsRebuild(m.emulator);
+    if (m.allEmus) steps_->runNow([&](arcade::ArcadeTab& t) { return t.allEmusClicked(true, on); });
+    if (m.available) steps_->runNow([&](arcade::ArcadeTab& t) { return t.availableClicked(true, on); });
     arcade::TableQuery q;
     q.view = arcade::viewNamed(m.view);
     q.search = m.search;

@@ -24,6 +24,7 @@ class Host;
 class OtherWindow;
 class ArcadeList;
 class ArcadeAudit;
+class ListSteps;
 
 class ArcadePage : public QObject {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
     // The window has `extraWidth` and `extraHeight` more room than its smallest size.
     void resized(int extraWidth, int extraHeight) { anchors_.apply(extraWidth, extraHeight); }
     ArcadeList* list() const { return list_; }
+    ListSteps* steps() const { return steps_.get(); }
     // What the tab shows, to find it again at the next start; and back.
     personal::TabMemory memory() const;
     void restore(const personal::TabMemory& m);
@@ -56,6 +58,8 @@ private:
     void apply(const arcade::TabEffects& fx);
     void show(const arcade::TabState& s, bool listChanged);
     void categoryChosen();
+    void availableStep(bool on);
+    bool readme() const;  // "Readme.txt" ticked
     void openOtherEmulators();
     // The facts of the selected set, in one line under the list.
     void showFacts();
@@ -65,6 +69,8 @@ private:
 
     Host& host_;
     arcade::ArcadeTab tab_;
+    // After tab_: goes first, waiting for a step still running on its worker.
+    std::unique_ptr<ListSteps> steps_;
     QPointer<OtherWindow> other_;
     QComboBox* Combo1 = nullptr;
     QComboBox* Combo4 = nullptr;
