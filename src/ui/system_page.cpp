@@ -9,6 +9,7 @@
 #include "ui/bind.h"
 #include "ui/controls.h"
 #include "ui/host.h"
+#include "ui/list_favourites.h"
 #include "ui/things.h"
 #include "ui/util.h"
 
@@ -90,9 +91,16 @@ void SystemPage::build(QWidget* page) {
     if (r.screenShots)
         screenShots_ = button(f, n.screenShots, "Screen Shots", 190, 258, 84, 24, kViewColour, "Show screen shots.");
     run_ = disabledButton(f, n.run, r.runCaption, 280, 74, kRunColour, r.runTip);
+    // The Favourites view of the list that starts something: beside the rom files' caption,
+    // or in the free place of the button row.
+    const QString tip = "Show only your favourites (F or Ctrl+D marks the selected one)";
+    favouritesView_ = r.romFiles ? toggle(f, "chkFavourites", "Favourites", 284, 30, 70, 16, tip)
+                                 : toggle(f, "chkFavourites", "Favourites", 62, 258, 72, 24, tip);
 }
 
 void SystemPage::bind() {
+    favourites_ = new ListFavourites(host_.session(), roms_ ? roms_ : emus_, favouritesView_, info_.caption,
+                                     [this](const QListWidgetItem* item) { return favouriteKey(item); }, this);
     if (system_) connect(system_, &QComboBox::activated, this, [this] { systemChosen(); });
     onPick(emus_, [this] { emulatorChosen(); });
     connect(run_, &QPushButton::clicked, this, [this] { launch(); });
@@ -114,6 +122,16 @@ void SystemPage::bind() {
         });
     if (screenShots_) connect(screenShots_, &QPushButton::clicked, this, [this] { host_.togglePanel(); });
     if (config_) connect(config_, &QPushButton::clicked, this, [this] { host_.openConfig(listText(emus_)); });
+}
+
+// A rom file by its full path under the emulator shown, as its plays are kept; an emulator
+// that takes no file (single-game arcade, simulators) by its name alone.
+personal::Key SystemPage::favouriteKey(const QListWidgetItem* item) const {
+    if (!roms_) return {itemText(item), ""};
+    const std::string* folder = host_.session().state().find(core::Value::RomFolder, info_.page);
+    const std::string emulator = listText(emus_);
+    if (!folder || folder->empty() || emulator.empty()) return {};
+    return {emulator, platform::joinPath(*folder, itemText(item))};
 }
 
 void SystemPage::applyStartup(const app::StartupState& s) {

@@ -11,12 +11,14 @@
 
 #include "launch/selection.h"
 #include "launch/system_tabs.h"
+#include "personal/key.h"
 
 namespace app { struct StartupState; }
 
 namespace ui {
 
 class Host;
+class ListFavourites;
 
 class SystemPage : public QObject {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
 private:
     void build(QWidget* page);
     void bind();
+    personal::Key favouriteKey(const QListWidgetItem* item) const;
 
     Host& host_;
     const launch::SystemTabInfo& info_;
@@ -46,6 +49,8 @@ private:
     QPushButton* browse_ = nullptr;
     QPushButton* manual_ = nullptr;
     QPushButton* screenShots_ = nullptr;
+    QPushButton* favouritesView_ = nullptr;
+    ListFavourites* favourites_ = nullptr;
 };
 
 }  // namespace ui
