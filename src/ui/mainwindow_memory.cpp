@@ -1,10 +1,11 @@
 // What the window shows, kept in the user's own database at the end and found again at the
-// next start: the tab, the Arcade(m) tab's emulator, view, filters, order and game, and the
-// window's place and size.
+// next start: the tab, the Arcade(m) tab's emulator, view, filters, order and game, each
+// system tab's system, emulator, view and rom file, and the window's place and size.
 #include <QTabBar>
 
 #include "ui/arcade_page.h"
 #include "ui/mainwindow.h"
+#include "ui/system_page.h"
 #include "ui/windows.h"
 
 namespace ui {
@@ -27,6 +28,10 @@ void MainWindow::restoreMemory() {
     }
     const auto arcade = r.tabs.find(kArcadeTab);
     if (arcade != r.tabs.end()) arcade_->restore(arcade->second);
+    for (SystemPage* p : systemPages_) {
+        const auto t = r.tabs.find(p->info().caption);
+        if (t != r.tabs.end()) p->restore(t->second);
+    }
 }
 
 void MainWindow::rememberNow() {
@@ -35,6 +40,7 @@ void MainWindow::rememberNow() {
     personal::Remembered r = mine.remembered();
     r.tab = tabs_->tabText(tabs_->currentIndex()).toStdString();
     r.tabs[kArcadeTab] = arcade_->memory();
+    for (const SystemPage* p : systemPages_) r.tabs[p->info().caption] = p->memory();
     const QByteArray g = saveGeometry();
     r.geometry.assign(g.constData(), static_cast<std::size_t>(g.size()));
     // The window is going away: a failed write can only be logged.

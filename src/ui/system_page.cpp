@@ -134,6 +134,43 @@ personal::Key SystemPage::favouriteKey(const QListWidgetItem* item) const {
     return {emulator, platform::joinPath(*folder, itemText(item))};
 }
 
+personal::TabMemory SystemPage::memory() const {
+    personal::TabMemory m;
+    if (system_) m.system = comboRaw(system_);
+    m.emulator = listText(emus_);
+    m.view = favouritesView_->isChecked() ? "Favourites" : "";
+    if (roms_) m.selected = selectedFile(roms_);
+    return m;
+}
+
+namespace {
+
+// Makes the row showing `text` current and selected, as a click would; false when none does.
+bool pickRow(QListWidget* list, const std::string& text) {
+    for (int r = 0; r < list->count(); ++r) {
+        if (itemText(list->item(r)) != text) continue;
+        list->setCurrentRow(r);
+        list->scrollToItem(list->item(r));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each step only when its item is still there: a system or emulator removed since is simply
+// not chosen, and the tab starts as it would without a memory.
+void SystemPage::restore(const personal::TabMemory& m) {
+    if (system_ && !m.system.empty()) {
+        if (system_->findText(toQ(m.system)) < 0) return;
+        setComboRaw(system_, m.system);
+        systemChosen();
+    }
+    if (!m.emulator.empty() && pickRow(emus_, m.emulator)) emulatorChosen();
+    favouritesView_->setChecked(m.view == "Favourites");
+    if (roms_ && !m.selected.empty()) pickRow(roms_, m.selected);
+}
+
 void SystemPage::applyStartup(const app::StartupState& s) {
     if (system_) fillCombo(system_, startItems(info_.tab, s));
     else fillList(emus_, startItems(info_.tab, s));

@@ -12,6 +12,7 @@
 #include "launch/selection.h"
 #include "launch/system_tabs.h"
 #include "personal/key.h"
+#include "personal/remembered.h"
 
 namespace app { struct StartupState; }
 
@@ -31,6 +32,9 @@ public:
     void systemChosen();    // the system combo
     void emulatorChosen();  // the emulator list (also after a registration)
     void launch();          // the start button and the double-clicks
+    // What the tab shows, to find it again at the next start; and back.
+    personal::TabMemory memory() const;
+    void restore(const personal::TabMemory& m);
 
 private:
     void build(QWidget* page);

@@ -113,11 +113,19 @@ private slots:
         QTest::mouseClick(view, Qt::LeftButton);
         QCOMPARE(shown(roms()), (QStringList{"alpha.nes", "beta.nes", "gamma.nes"}));
 
+        // Left on the Console tab in the Favourites view with beta.nes picked: so it starts.
+        clickRow(roms(), "beta.nes");
+        QTest::mouseClick(view, Qt::LeftButton);
         started = {};
         start();
-        consoleRoms();
+        QCOMPARE(control<QTabWidget>(w, "SSTab1")->currentIndex(), kConsoleTab);
+        QCOMPARE(control<QComboBox>(w, "Combo3")->currentText(), QString("NES"));
+        QCOMPARE(control<QListWidget>(w, "List3")->currentItem()->text(), QString("Test Emu"));
+        QVERIFY(control<QPushButton>(page(kConsoleTab), "chkFavourites")->isChecked());
+        QCOMPARE(shown(roms()), QStringList{"beta.nes"});
         QVERIFY(starred(roms(), "beta.nes"));
-        QVERIFY(!starred(roms(), "gamma.nes"));
+        QCOMPARE(roms()->currentItem()->text(), QString("beta.nes"));
+        QVERIFY(roms()->currentItem()->isSelected());
     }
 
     void simulatorsByTheStarAndTheMenu() {
