@@ -83,6 +83,10 @@ void ArcadePage::build(QWidget* page) {
     cmdRun->setEnabled(false);
     for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->y() >= px(208)) anchors_.add(w, w == Label18 || w == lblFacts ? kDown | kWiden : kDown);
+    // The search box right after the emulator, the games right after it: what is typed most.
+    QWidget* order[] = {Combo1, list_->txtSearch, list_->List1, Combo4, Check1, Check2, Command10, list_->cmbView,
+                        cmdAudit, cmdFacts, Command19, Command2, Command4, cmdRun};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void ArcadePage::bind() {

@@ -1,5 +1,6 @@
 // Building the main window, start-up, tab change, widening and exit.
 #include "ui/mainwindow.h"
+#include "ui/tab_chain.h"
 
 #include <QApplication>
 
@@ -46,6 +47,8 @@ MainWindow::MainWindow(const platform::PathMap& paths, core::Prompter& prompter,
     // The labels follow the state, whoever changed it.
     session_.listen([this](const app::WindowState& s) { mirror(s); });
 }
+
+bool MainWindow::focusNextPrevChild(bool next) { return moveFocus(this, tabs_->currentWidget(), next); }
 
 MainWindow::~MainWindow() {
     rememberNow();

@@ -70,6 +70,10 @@ public:
     void buildFacts(const std::string& emulator) override;
     void playStarted(const personal::Key& key, const std::string& tab, long pid, std::int64_t launchBootMs) override;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
+public:
     // --- for the user's record and for tests ---
     const platform::PathMap& paths() const { return session_.paths(); }
     const app::WindowState& state() const { return session_.state(); }
