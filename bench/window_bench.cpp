@@ -102,12 +102,17 @@ struct Window {
         allEmus = main->findChild<QPushButton*>("Check1");
         search = main->findChild<QLineEdit*>("txtSearch");
         games = main->findChild<QAbstractItemView*>("List1");
-        gSteps = main->findChild<ui::ArcadePage*>()->steps();
+        steps = main->findChild<ui::ArcadePage*>()->steps();
+        if (!gSteps) gSteps = steps;
         settle();
     }
-    ~Window() {
-        if (main && gSteps == main->findChild<ui::ArcadePage*>()->steps()) gSteps = nullptr;
+    ~Window() { close(); }
+    void close() {
+        if (gSteps == steps) gSteps = nullptr;
+        steps = nullptr;
+        main.reset();
     }
+    ui::ListSteps* steps = nullptr;
     int rows() const { return games->model()->rowCount(); }
     // The emulator combo by the keyboard: Home to MAME (the first), End to Tiny (the last).
     void chooseEmulator(bool mame) {
@@ -116,9 +121,12 @@ struct Window {
     }
 };
 
+// The window most benchmarks share; gone before the application object is (see main).
+std::unique_ptr<Window> gWindow;
+
 Window& window() {
-    static Window w;
-    return w;
+    if (!gWindow) gWindow = std::make_unique<Window>();
+    return *gWindow;
 }
 
 // Posts `key` to `target` as the window system would and runs the event loop until `done`,
@@ -327,8 +335,7 @@ void BM_Window_Startup(benchmark::State& state) {
     for (auto _ : state) {
         Window w;
         state.PauseTiming();
-        gSteps = nullptr;
-        w.main.reset();
+        w.close();
         settle();
         state.ResumeTiming();
     }
@@ -342,8 +349,7 @@ void BM_Window_StartupToList(benchmark::State& state) {
         w.chooseEmulator(true);
         rows = w.rows();
         state.PauseTiming();
-        gSteps = nullptr;
-        w.main.reset();
+        w.close();
         settle();
         state.ResumeTiming();
     }
@@ -375,6 +381,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    gWindow.reset();
     benchmark::Shutdown();
     return 0;
 }
