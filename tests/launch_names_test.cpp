@@ -67,6 +67,10 @@ TEST(LaunchGameIni, NamesStayOneFileInsideGameini) {
         {"Mame", "../../etc/passwd", "cfg\\gameini\\Mame..%2F..%2Fetc%2Fpasswd.ini"},
         {"Ma/me", "", "cfg\\gameini\\Ma%2Fme.ini"},
         {"Mame", std::string("a\nb\0c", 5), "cfg\\gameini\\Mamea%0Ab%00c.ini"},
+        // '%' is escaped too: "A/B" and "A%2FB" are two games, with two files.
+        {"Mame", "A/B", "cfg\\gameini\\MameA%2FB.ini"},
+        {"Mame", "A%2FB", "cfg\\gameini\\MameA%252FB.ini"},
+        {"Mame", "100% Pure", "cfg\\gameini\\Mame100%25 Pure.ini"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(launch::gameIniFile(row.emulator, row.game), row.file) << row.game;

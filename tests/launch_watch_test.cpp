@@ -97,6 +97,8 @@ TEST(LaunchWatch, LastLinesOfTheOutput) {
         {"tail of a big file", big, 10, {"end of big"}},
         {"empty", "", 10, {}},
         {"none asked", "a\n", 0, {}},
+        {"a line of a byte order mark alone is blank", "a\n\xEF\xBB\xBF\r\nb\n", 2, {"a", "b"}},
+        {"a byte order mark before text is left out", "\xEF\xBB\xBFstart\n", 10, {"start"}},
     };
     for (const auto& r : rows) {
         const std::string p = t.write("log.txt", r.contents);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -109,4 +111,82 @@ TEST(PlatformScriptRun, HelpersLeftBehindByAFinishedScriptAreEnded) {
     const std::string bg = t.read("work/bg");
     ASSERT_FALSE(bg.empty());
     EXPECT_TRUE(endsSoon(std::stol(bg)));
+}
+
+namespace {
+
+// Gone altogether: not running, and not left as anybody's zombie.
+bool goneSoon(long pid) {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 200 && ::access(stat.c_str(), F_OK) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ::access(stat.c_str(), F_OK) != 0;
+}
+
+// The number in `file` once the script has written it, or 0 after a few seconds.
+long pidIn(const TempDir& t, const std::string& file) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string text = t.exists(file) ? t.read(file) : "";
+        if (!text.empty() && text.back() == '\n') return std::stol(text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A helper that left the group and the session (setsid) is ended with the run however the
+// run ends: cancelled from another thread, at the limit, or after the script finished.
+TEST(PlatformScriptRun, HelpersThatLeftTheGroupAreEndedAndReaped) {
+    const std::string helpers = "setsid sleep 1000 & echo $! > escaped.tmp && mv escaped.tmp escaped\n"
+                                "sleep 1000 & echo $! > grouped.tmp && mv grouped.tmp grouped\n";
+    struct Row {
+        const char* name;
+        std::string body;
+        bool cancel;
+        double limit;
+        ScriptOutcome want;
+    } rows[] = {
+        {"cancelled", helpers + "wait\n", true, 60, ScriptOutcome::Cancelled},
+        {"timed out", helpers + "wait\n", false, 1.0, ScriptOutcome::TimedOut},
+        {"finished", helpers + "sleep 0.3\n", false, 60, ScriptOutcome::Finished},
+    };
+    for (const Row& r : rows) {
+        TempDir t;
+        auto run = scriptRun(t, r.body, r.limit);
+        std::atomic<bool> cancel{false};
+        run.cancel = &cancel;
+        long escaped = 0, grouped = 0;
+        std::thread user([&] {
+            escaped = pidIn(t, "work/escaped");
+            grouped = pidIn(t, "work/grouped");
+            if (r.cancel) cancel = true;
+        });
+        const ScriptOutcome got = platform::runScript(run);
+        user.join();
+        EXPECT_EQ(got, r.want) << r.name;
+        ASSERT_GT(escaped, 0) << r.name;
+        ASSERT_GT(grouped, 0) << r.name;
+        EXPECT_TRUE(goneSoon(escaped)) << r.name << ": the setsid helper was left running";
+        EXPECT_TRUE(goneSoon(grouped)) << r.name << ": the helper in the group was left running";
+        ::kill(static_cast<pid_t>(escaped), SIGKILL);  // a failed check leaves nothing behind
+        ::kill(static_cast<pid_t>(grouped), SIGKILL);
+    }
+}
+
+// Cancel ends a script that ignores SIGTERM too (killed after the grace time).
+TEST(PlatformScriptRun, CancelEndsAScriptThatIgnoresTerm) {
+    TempDir t;
+    auto run = scriptRun(t, "trap '' TERM\necho $$ > me.tmp && mv me.tmp me\nwhile :; do sleep 1; done\n", 60);
+    std::atomic<bool> cancel{false};
+    run.cancel = &cancel;
+    long me = 0;
+    std::thread user([&] {
+        me = pidIn(t, "work/me");
+        cancel = true;
+    });
+    EXPECT_EQ(platform::runScript(run), ScriptOutcome::Cancelled);
+    user.join();
+    ASSERT_GT(me, 0);
+    EXPECT_TRUE(goneSoon(me));
 }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stop_token>
@@ -198,4 +201,65 @@ TEST(PlatformWalk, ListFolderGivesEveryEntryWithItsKindAfterLinks) {
     EXPECT_FALSE(platform::listFolder(t.native("d/file"), count));
     EXPECT_TRUE(platform::listFolder(t.mkdir("empty"), count));
     EXPECT_EQ(calls, 0);
+}
+
+namespace {
+
+// A folder of `n` empty files, made straight with system calls (tens of thousands of them).
+std::string hugeFolder(const TempDir& t, std::size_t n) {
+    const std::string dir = t.mkdir("huge");
+    for (std::size_t i = 0; i < n; ++i) {
+        // Names out of order, so that the walk's own sort is what orders them.
+        const std::string path = dir + "/f" + std::to_string((i * 7919) % n);
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0) ::close(fd);
+    }
+    return dir;
+}
+
+}  // namespace
+
+// A stop that comes while a huge folder is being listed ends the listing there: only the
+// entries before it are counted, and nothing of the folder is handed over.
+TEST(PlatformWalk, StopLandsInTheMiddleOfAHugeFolder) {
+    TempDir t;
+    constexpr std::size_t kFiles = 70000;
+    const std::string dir = hugeFolder(t, kFiles);
+
+    // Unstopped: every entry, in byte order (sorted in runs and merged).
+    std::vector<std::string> names;
+    platform::ProgramWalkVisitor all;
+    all.wanted = [&](std::string_view name) {
+        names.emplace_back(name);
+        return false;
+    };
+    const auto whole = platform::walkPrograms(dir, all, {}, {});
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.entries, kFiles);
+    ASSERT_EQ(names.size(), kFiles);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+    // Stopped after the first few thousand entries.
+    struct Row {
+        const char* name;
+        std::size_t stopAfter;  // entries listed when the stop is requested
+    } rows[] = {{"at the first look", 1}, {"a third in", kFiles / 3}};
+    for (const Row& r : rows) {
+        std::stop_source stop;
+        std::size_t wanted = 0, listedAtStop = 0;
+        platform::ProgramWalkVisitor v;
+        v.wanted = [&](std::string_view) { return ++wanted, false; };
+        v.listed = [&](std::size_t n) {
+            if (n >= r.stopAfter && !stop.stop_requested()) {
+                listedAtStop = n;
+                stop.request_stop();
+            }
+        };
+        const auto s = platform::walkPrograms(dir, v, stop.get_token(), {});
+        EXPECT_TRUE(s.stopped) << r.name;
+        ASSERT_GT(listedAtStop, 0u) << r.name;
+        EXPECT_EQ(s.entries, listedAtStop) << r.name << ": entries listed after the stop";
+        EXPECT_LT(s.entries, kFiles) << r.name;
+        EXPECT_EQ(wanted, 0u) << r.name << ": names handed over after the stop";
+    }
 }

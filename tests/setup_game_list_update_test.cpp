@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <signal.h>
@@ -333,12 +334,66 @@ TEST(GameListUpdate, WindowIsPaintedWhileTheScriptRuns) {
     EXPECT_GE(pumped, 5);
 }
 
+namespace {
+
+// The number the script wrote to `file` (ended by a line end), or 0 after a few seconds.
+long pidWritten(const std::string& file) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string text = slurp(file);
+        if (!text.empty() && text.back() == '\n') return std::stol(text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+bool goneSoon(long pid) {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 200 && fs::exists(stat); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !fs::exists(stat);
+}
+
+}  // namespace
+
+// Cancel while the script runs: the script, a helper that left its group (setsid) and a
+// long sleep are all ended, and the game list stays as it was.
+TEST(GameListUpdate, CancelEndsEveryProcessOfTheScriptAndKeepsTheList) {
+    Install in;
+    const std::string escaped = in.dir.native("escaped"), grouped = in.dir.native("grouped");
+    in.script("Mame", "echo 'x  \"y\"' > GameList.lst\n"
+                      "setsid sleep 1000 & echo $! > '" + escaped + ".tmp'; mv '" + escaped + ".tmp' '" + escaped + "'\n"
+                      "sleep 1000 & echo $! > '" + grouped + ".tmp'; mv '" + grouped + ".tmp' '" + grouped + "'\n"
+                      "wait\n");
+    std::atomic<bool> cancel{false};
+    setup::UpdateOptions o;
+    o.cancel = &cancel;
+    long escapedPid = 0, groupedPid = 0;
+    std::thread user([&] {
+        escapedPid = pidWritten(escaped);
+        groupedPid = pidWritten(grouped);
+        cancel = true;
+    });
+    const auto r = setup::updateGameList(in.store, "Mame", o);
+    user.join();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.refreshArcade);
+    EXPECT_EQ(r.message, setup::kUpdateCancelled);
+    EXPECT_EQ(in.list(), Install::kOld);
+    ASSERT_GT(escapedPid, 0);
+    ASSERT_GT(groupedPid, 0);
+    EXPECT_TRUE(goneSoon(escapedPid)) << "the setsid helper runs on";
+    EXPECT_TRUE(goneSoon(groupedPid)) << "the long sleep runs on";
+    ::kill(static_cast<pid_t>(escapedPid), SIGKILL);
+    ::kill(static_cast<pid_t>(groupedPid), SIGKILL);
+}
+
 // Every failure: the one message, and the game list byte for byte as it was.
 TEST(GameListUpdate, FailureKeepsTheGameListByteIdentical) {
     struct Case {
         const char* name;
         std::function<void(Install&)> arrange;
         double limit = 20;
+        std::string message = setup::kEmuNotSupported;
     } cases[] = {
         {"no emulator folder registered", [](Install& in) {
              in.script("Raine", "echo 'x  \"y\"' > GameList.lst\n");
@@ -364,7 +419,9 @@ TEST(GameListUpdate, FailureKeepsTheGameListByteIdentical) {
              in.script("Mame", "echo 'x  \"y\"' > GameList.lst\nsleep 30 &\necho $! > '" + in.dir.native("pid") +
                                    "'\nwait\n");
          },
-         1.0},
+         1.0,
+         "The emulator's game list was not ready after 1.0 seconds: its script was stopped and the game list "
+         "was left as it was."},
         {"game list read-only",
          [](Install& in) {
              in.script("Mame", "echo 'x  \"y\"' > GameList.lst\n");
@@ -385,7 +442,7 @@ TEST(GameListUpdate, FailureKeepsTheGameListByteIdentical) {
         auto r = in.update(emu, c.limit);
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_FALSE(r.refreshArcade) << c.name;
-        EXPECT_EQ(r.message, "Emu Not Found/Supported By this function.") << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
         EXPECT_EQ(in.list(), Install::kOld) << c.name;
         if (in.dir.exists("pid")) {  // the script's own child was ended with it
             // Ended: gone, or a zombie left for whoever adopted it. The signal is sent when the

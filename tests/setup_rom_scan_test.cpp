@@ -56,8 +56,9 @@ RefResult referenceScan(const platform::PathMap& paths, bool merged) {
             bool usable = !s.empty() && platform::isSafeFileComponent(s);
             auto zip = usable ? platform::lookupFile(platform::joinPath(native, s + ".zip")) : std::nullopt;
             const std::string sub = platform::joinPath(native, s);
+            // A hidden sub-folder is not seen, as a hidden zip is not.
             bool found = (zip && *zip == s + ".zip") ||
-                         (usable && platform::isDirectory(sub) && platform::hasOrdinaryFile(sub));
+                         (usable && s[0] != '.' && platform::isDirectory(sub) && platform::hasOrdinaryFile(sub));
             if (!found) continue;
             if (merged) {
                 auto clones = core::Catalog::readNative(paths.native(setup::kCloneList), 2);
@@ -150,13 +151,14 @@ TEST(RomScan, WhatCountsAsPresent) {
     ASSERT_EQ(::mkfifo((f + "/fifo.zip").c_str(), 0600), 0);
     touch(in.dir.path() + "/outside/x.bin");  // reachable only by leaving the folder
     touch(f + "/.dot.zip");
+    touch(f + "/.dotdir/rom.bin");     // a hidden sub-folder with a file
     in.lists(
         "\"zipped\",\"Z\",\"Mame\"\n\"upper\",\"U\",\"Mame\"\n\"ext\",\"E\",\"Mame\"\n"
         "\"folder\",\"F\",\"Mame\"\n\"nested\",\"N\",\"Mame\"\n\"empty\",\"M\",\"Mame\"\n"
         "\"hiddenonly\",\"H\",\"Mame\"\n\"dirzip\",\"D\",\"Mame\"\n\"linked\",\"L\",\"Mame\"\n"
         "\"linkdir\",\"K\",\"Mame\"\n\"broken\",\"B\",\"Mame\"\n\"fifo\",\"I\",\"Mame\"\n"
         "\"../outside\",\"O\",\"Mame\"\n\"\",\"Empty name\",\"Mame\"\n\".dot\",\"Dot\",\"Mame\"\n"
-        "\"absent\",\"A\",\"Mame\"\n",
+        "\".dotdir\",\"Hidden folder\",\"Mame\"\n\"absent\",\"A\",\"Mame\"\n",
         "\"roms\"\n");
     auto r = in.scan(false);
     ASSERT_TRUE(r.ok) << r.message;

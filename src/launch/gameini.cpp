@@ -9,7 +9,8 @@ std::string escapeForFileName(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) {
+        // '%' itself too: else "A/B" and a game really named "A%2FB" would share one file.
+        if (c == '/' || c == '\\' || c == '%' || c < 0x20 || c == 0x7f) {
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 0x0f];

@@ -7,9 +7,10 @@
 // The game is the description shown in the game list, and descriptions legitimately hold
 // '/' ("Pac-Man / Puck Man"). Such a character would turn part of the name into folders,
 // so every character that cannot stand in one file name (the separators '/' and '\\', NUL
-// and other control characters) is written as '%' and two upper-case hex digits: "/" gives
-// "%2F". The result is one file name inside cfg\gameini whatever the emulator and the
-// description hold, and names without such characters are unchanged.
+// and other control characters), and '%' itself, is written as '%' and two upper-case hex
+// digits: "/" gives "%2F", "%" gives "%25". The result is one file name inside cfg\gameini
+// whatever the emulator and the description hold, two different descriptions never share
+// one, and names without such characters (nor '%') are unchanged.
 #include <string>
 
 namespace launch {

@@ -20,6 +20,12 @@ std::string cleanLine(std::string_view raw) {
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(raw[i]);
+        // A byte order mark (a program that writes one, or a log that starts with one) is
+        // no text: a line holding only one is a blank line.
+        if (raw.substr(i, 3) == "\xEF\xBB\xBF") {
+            i += 2;
+            continue;
+        }
         if (c == 0x1b) {
             // CSI: ESC '[' parameters, ending with a byte from '@' to '~'.
             if (i + 1 < raw.size() && raw[i + 1] == '[') {
@@ -106,7 +112,8 @@ std::vector<std::string> lastLines(const std::string& path, std::size_t count) {
 }
 
 std::string earlyEndMessage(const std::string& emulator, const platform::ExitStatus& status,
-                            const std::vector<std::string>& lines, const std::string& logFile) {
+                            const std::vector<std::string>& lines, const std::string& logFile,
+                            bool diskFull) {
     std::string m = media::toUtf8Display(emulator) + " ended right after it was started, " +
                     describe(status) + ".";
     if (logFile.empty()) {
@@ -115,11 +122,12 @@ std::string earlyEndMessage(const std::string& emulator, const platform::ExitSta
         return m;
     }
     if (lines.empty()) {
-        m += "\n\nIt wrote no output.";
+        m += diskFull ? "\n\nIts output could not be kept: the disk is full." : "\n\nIt wrote no output.";
     } else {
         m += "\n\nIts last output:\n";
         for (const std::string& l : lines) m += l + "\n";
         m.pop_back();
+        if (diskFull) m += "\n\nPart of its output could not be kept: the disk is full.";
     }
     m += "\n\nAll of its output is in " + media::toUtf8Display(logFile);
     return m;
@@ -137,8 +145,11 @@ std::optional<EarlyEnd> EmulatorWatch::check() {
     e.emulator = emulator_;
     e.status = watch_.status();
     e.logFile = logFile_;
-    if (!logFile_.empty()) e.lastLines = lastLines(logFile_, kReportLines);
-    e.message = earlyEndMessage(e.emulator, e.status, e.lastLines, e.logFile);
+    if (!logFile_.empty()) {
+        e.lastLines = lastLines(logFile_, kReportLines);
+        e.diskFull = platform::fileSystemFull(logFile_);
+    }
+    e.message = earlyEndMessage(e.emulator, e.status, e.lastLines, e.logFile, e.diskFull);
     return e;
 }
 

@@ -52,12 +52,16 @@ struct EarlyEnd {
     platform::ExitStatus status;
     std::vector<std::string> lastLines;
     std::string logFile;  // native; empty when the output could not be kept
+    bool diskFull = false;  // the log's disk is full: its output was (partly) lost
     std::string message;  // the text of the message box
 };
 
 // The message: which emulator, how it ended, its last lines, and where its full output is.
+// With `diskFull`, that its output could not be kept whole for want of space, so that an
+// empty log is not taken for an emulator that printed nothing.
 std::string earlyEndMessage(const std::string& emulator, const platform::ExitStatus& status,
-                            const std::vector<std::string>& lines, const std::string& logFile);
+                            const std::vector<std::string>& lines, const std::string& logFile,
+                            bool diskFull = false);
 
 class EmulatorWatch {
 public:

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,6 +267,12 @@ std::string describe(FileError error) {
 }
 
 FileResult fileResult(FileError error) { return FileResult{error, describe(error)}; }
+
+bool fileSystemFull(const std::string& path, std::uint64_t minFree) {
+    struct statvfs st {};
+    if (::statvfs(path.c_str(), &st) != 0) return false;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize < minFree;
+}
 
 FileError errorFromErrno(int err) {
     switch (err) {

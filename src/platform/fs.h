@@ -88,6 +88,17 @@ struct FileResult {
     explicit operator bool() const { return ok(); }
 };
 
+// A write the system could not do (no space, no permission, an I/O error), as opposed to a
+// refusal of the launcher's own (a link, a read-only file, another owner): the message that
+// tells it carries its reason.
+inline bool isSystemFailure(FileError e) {
+    return e == FileError::DiskFull || e == FileError::NoPermission || e == FileError::Io;
+}
+
+// True when the file system that holds `path` has less than `minFree` bytes left for this
+// user: a writer there has most likely failed for want of space. False when unknown.
+bool fileSystemFull(const std::string& path, std::uint64_t minFree = 64 * 1024);
+
 // The plain-words reason for an error ("" for None).
 std::string describe(FileError error);
 FileResult fileResult(FileError error);

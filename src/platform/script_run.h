@@ -8,6 +8,15 @@
 // time, whatever it left running in the background is killed too: a script's helpers must
 // not go on writing into a folder the caller is about to read or remove. When the launcher
 // itself dies during the run (even by kill -9), the group is killed at once.
+//
+// A helper that leaves the group and the session (setsid) is not reached by a group kill.
+// While a run is going on the launcher is made a child subreaper, so such a helper, once its
+// parent in the script has ended, becomes the launcher's own child instead of init's. Every
+// run marks its environment with a token of its own (QUIRN_SCRIPT_RUN); when the run is over
+// (finished, timed out or cancelled) the group is killed, then every child of the launcher
+// that carries the run's token, again and again until none is left, and each is reaped. A
+// helper that clears its whole environment (env -i) carries no token and is not found.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,6 +28,7 @@ enum class ScriptOutcome {
     Finished,   // ended with status 0
     Failed,     // ended with another status or by a signal
     TimedOut,   // still running at the limit: ended by us
+    Cancelled,  // the caller asked for the end (ScriptRun::cancel): ended by us
     NotStarted  // the process could not be made
 };
 
@@ -29,7 +39,13 @@ struct ScriptRun {
     // Set in the script's environment, replacing what the launcher's own has by that name.
     std::vector<std::pair<std::string, std::string>> environment;
     double limitSeconds = 0;
+    // Read every few milliseconds while the script runs; once true the run is ended as at
+    // the limit. May be set from any thread.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+// The name of the environment variable that marks the processes of one run.
+inline constexpr const char* kScriptRunMark = "QUIRN_SCRIPT_RUN";
 
 // Runs `run` and waits for its end or the limit, calling `pump` every few milliseconds
 // meanwhile (to keep a window painted).

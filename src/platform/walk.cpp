@@ -66,6 +66,31 @@ struct DirEntry {
     unsigned char type;
 };
 
+bool byName(const DirEntry& a, const DirEntry& b) { return a.name < b.name; }
+
+// A folder of a million entries takes a good part of a second to sort: sorted in runs of
+// kSortRun, merged pairwise, with the stop looked at between steps, so a stop lands within
+// one run's or one merge's time. False when stopped (the entries are then in no order).
+constexpr std::size_t kSortRun = 32768;
+bool sortStoppable(std::vector<DirEntry>& entries, const std::stop_token& stop) {
+    const std::size_t n = entries.size();
+    for (std::size_t at = 0; at < n; at += kSortRun) {
+        if (stop.stop_requested()) return false;
+        const std::size_t end = std::min(n, at + kSortRun);
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(at), entries.begin() + static_cast<std::ptrdiff_t>(end),
+                  byName);
+    }
+    for (std::size_t width = kSortRun; width < n; width *= 2) {
+        for (std::size_t at = 0; at + width < n; at += 2 * width) {
+            if (stop.stop_requested()) return false;
+            const auto first = entries.begin() + static_cast<std::ptrdiff_t>(at);
+            std::inplace_merge(first, first + static_cast<std::ptrdiff_t>(width),
+                               entries.begin() + static_cast<std::ptrdiff_t>(std::min(n, at + 2 * width)), byName);
+        }
+    }
+    return true;
+}
+
 class ProgramWalker {
 public:
     ProgramWalker(const ProgramWalkVisitor& v, std::stop_token stop, const std::unordered_set<std::string>& skip)
@@ -77,9 +102,7 @@ public:
         std::vector<DirEntry> entries;
         if (!read(dir, isRoot, entries)) return;
         ++stats.folders;
-        stats.entries += entries.size();
-        std::sort(entries.begin(), entries.end(),
-                  [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+        if (!sortStoppable(entries, stop_)) return;
 
         const std::string base = dir.back() == '/' ? dir : dir + '/';
         if (v_.folder) v_.folder(base);
@@ -114,18 +137,29 @@ private:
             return false;  // a folder met twice (a bind mount of a parent) would never end
         }
         // getdents64 straight on the descriptor: fdopendir would cost two more system calls
-        // per folder, a good part of the walk on a tree of small folders.
-        for (;;) {
+        // per folder, a good part of the walk on a tree of small folders. A folder of a
+        // million entries takes seconds to list: the stop is looked at every kStopCheck.
+        bool stopped = false;
+        std::size_t nextCheck = stats.entries + kStopCheck;
+        while (!stopped) {
             ssize_t got = ::getdents64(fd, buf_.data(), buf_.size());
             if (got <= 0) break;  // the end, or a folder that fails midway: keep what was read
             for (ssize_t off = 0; off < got;) {
                 auto* e = reinterpret_cast<const dirent64*>(buf_.data() + off);
                 off += e->d_reclen;
-                if (!isDots(e->d_name)) entries.push_back({e->d_name, e->d_type});
+                if (isDots(e->d_name)) continue;
+                entries.push_back({e->d_name, e->d_type});
+                if (++stats.entries < nextCheck) continue;
+                nextCheck = stats.entries + kStopCheck;
+                if (v_.listed) v_.listed(stats.entries);
+                if (stop_.stop_requested()) {
+                    stopped = true;
+                    break;
+                }
             }
         }
         ::close(fd);  // closed before going deeper: the depth of a tree costs no handles
-        return true;
+        return !stopped;
     }
 
     static unsigned char typeOf(const std::string& path) {
@@ -143,6 +177,7 @@ private:
                (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
     }
 
+    static constexpr std::size_t kStopCheck = 4096;
     const ProgramWalkVisitor& v_;
     std::stop_token stop_;
     const std::unordered_set<std::string>& skip_;

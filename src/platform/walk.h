@@ -22,12 +22,15 @@ struct ProgramWalkVisitor {
     std::function<bool(std::string_view name)> wanted;
     // A wanted entry that is a program; called right after `wanted` said yes for it.
     std::function<void(const std::string& folder, std::string_view name)> program;
+    // Every few thousand entries while a folder is listed: the entries seen so far by the
+    // whole walk. A huge folder is long to list, and the stop is looked at right after.
+    std::function<void(std::size_t entries)> listed;
 };
 
 struct ProgramWalkStats {
     bool stopped = false;     // the stop was requested before the walk ended
     std::size_t folders = 0;  // folders read
-    std::size_t entries = 0;  // entries seen, folders included
+    std::size_t entries = 0;  // entries seen, folders included (a stop may cut a listing short)
 };
 
 // Walks `root` and everything below it, depth first: the entries of a folder in byte order
@@ -39,7 +42,8 @@ struct ProgramWalkStats {
 // itself be a link), and a folder already walked (the same device and inode, as a bind mount
 // of one of its parents gives) is not walked again. Folders in `skip` are not entered (the
 // root is walked even when listed); folders that cannot be read are skipped silently.
-// Stops soon after `stop` is requested.
+// Stops soon after `stop` is requested: also in the middle of listing or sorting a folder of
+// a million entries.
 ProgramWalkStats walkPrograms(const std::string& root, const ProgramWalkVisitor& visitor,
                               std::stop_token stop, const std::unordered_set<std::string>& skip);
 

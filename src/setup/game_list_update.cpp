@@ -100,7 +100,12 @@ RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string&
     if (platform::isReadOnly(target)) return r;
     // Never a list the launcher would refuse to read back at the next start.
     if (bytes.size() > core::kSetListLimit) return r;
-    if (!platform::atomicWrite(target, bytes)) return r;
+    if (const platform::FileResult w = platform::atomicWrite(target, bytes); !w) {
+        // A refusal (a link, another owner) keeps the one message; a write the system could
+        // not do is told with its reason, as the emulator is not at fault.
+        if (platform::isSystemFailure(w.error)) r.writeFailure = w.reason;
+        return r;
+    }
     // The work file of earlier versions held a half-built list; nothing reads it any more.
     if (platform::isOrdinaryFile(work)) platform::removeFile(work);
     r.ok = true;
@@ -124,6 +129,15 @@ std::string countText(std::size_t n, const char* one, const char* many) {
 }
 
 }  // namespace
+
+std::string timedOutMessage(double limitSeconds) {
+    return "The emulator's game list was not ready after " + durationText(limitSeconds) +
+           ": its script was stopped and the game list was left as it was.";
+}
+
+std::string writeFailedMessage(const std::string& reason) {
+    return "The game list could not be written: " + reason + ". It was left as it was.";
+}
 
 std::string durationText(double seconds) {
     if (seconds < 0) seconds = 0;
@@ -178,12 +192,23 @@ UpdateResult updateGameList(const core::SettingsStore& store, const std::string&
 
     const std::string exe = store.read(core::settings::kEmuExesForListUpdate, emulator);
     ListBatch run;
-    BatchOutcome outcome =
-        run.run(batch, folderArgument(nativeFolder), exe, options.timeLimitSeconds, options.pump);
+    BatchOutcome outcome = run.run(batch, folderArgument(nativeFolder), exe, options.timeLimitSeconds,
+                                   options.pump, options.cancel);
+    if (outcome == BatchOutcome::Cancelled) {
+        r.cancelled = true;
+        r.message = kUpdateCancelled;
+    }
+    if (outcome == BatchOutcome::TimedOut) r.message = timedOutMessage(options.timeLimitSeconds);
     if (outcome != BatchOutcome::Finished) return r;
+    if (options.cancel && options.cancel->load()) {  // the script had just ended: nothing written yet
+        r.cancelled = true;
+        r.message = kUpdateCancelled;
+        return r;
+    }
 
     RebuildResult built = rebuildGameList(paths, emulator, platform::joinPath(run.folder(), kEmulatorListFile));
     if (built.noGames) r.message = kNoGamesListed;
+    if (!built.writeFailure.empty()) r.message = writeFailedMessage(built.writeFailure);
     if (!built.ok) return r;
     r.ok = true;
     r.message.clear();

@@ -13,9 +13,12 @@
 // its owner, group and mode, and a write that cannot keep them leaves the old list. A work
 // file `cfg\multiarc\multigames2.txt` left by earlier versions is removed and never read.
 // Every failure leaves the game list exactly as it was and
-// ends with the one message "Emu Not Found/Supported By this function.", except an emulator
-// list that yields no game at all (an empty list, a header alone): that is told as what it
-// is, and the emulator's records stay.
+// ends with the one message "Emu Not Found/Supported By this function.", except where the
+// emulator is not at fault, which is told as what it is: an emulator list that yields no game
+// at all (an empty list, a header alone; the emulator's records stay), a script still running
+// at the time limit, a run the user cancelled, and a new list that could not be written (with
+// the reason: "the disk is full").
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -31,6 +34,11 @@ namespace setup {
 inline constexpr const char* kEmuNotSupported = "Emu Not Found/Supported By this function.";
 inline constexpr const char* kNoGamesListed =
     "The emulator listed no games: its games in the game list were left as they were.";
+inline constexpr const char* kUpdateCancelled = "Update Games cancelled: the game list was left as it was.";
+// "The emulator's game list was not ready after 300 seconds: ..."
+std::string timedOutMessage(double limitSeconds);
+// "The game list could not be written: the disk is full. It was left as it was."
+std::string writeFailedMessage(const std::string& reason);
 inline constexpr const char* kUpdatingGamesList = "Updating Games List";
 inline constexpr const char* kWorkGameList = "cfg\\multiarc\\multigames2.txt";
 inline constexpr const char* kListBatchFolder = "cfg\\gamelistbats\\";
@@ -64,6 +72,9 @@ struct RebuildResult {
     // Records with an empty emulator field that were dropped with the emulator's share (an
     // emulator with fewer than two siblings takes them, as an absent sibling is the empty name).
     std::size_t droppedUnnamed = 0;
+    // Why the system could not write the new list ("the disk is full"); empty when it was
+    // written, or refused for a reason of the launcher's own (a link, another owner).
+    std::string writeFailure;
 };
 RebuildResult rebuildGameList(const platform::PathMap& paths, const std::string& emulator,
                               const std::string& nativeListFile);
@@ -75,6 +86,8 @@ std::string rebuiltGameList(std::string_view oldList, const std::string& emulato
 struct UpdateOptions {
     double timeLimitSeconds = 300;  // the script is ended when it runs longer
     std::function<void()> pump;     // called while waiting for the script (paint the window)
+    // Once true (from any thread), the script's processes are ended and the game list stays.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // What a successful update tells the user: each name's games before and after, the records
@@ -93,7 +106,8 @@ std::string durationText(double seconds);
 
 struct UpdateResult {
     bool ok = false;
-    std::string message;  // empty on success, else kNoGamesListed or kEmuNotSupported
+    std::string message;  // empty on success, else why it failed (see above)
+    bool cancelled = false;
     std::size_t games = 0;
     std::size_t added = 0;
     UpdateSummary summary;  // on success

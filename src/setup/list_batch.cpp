@@ -15,7 +15,7 @@ ListBatch::~ListBatch() {
 
 BatchOutcome ListBatch::run(const std::string& script, const std::string& emulatorDir,
                             const std::string& emulatorExe, double limitSeconds,
-                            const std::function<void()>& pump) {
+                            const std::function<void()>& pump, const std::atomic<bool>* cancel) {
     if (folder_.empty()) return BatchOutcome::NotStarted;
     platform::ScriptRun run;
     run.script = script;
@@ -23,6 +23,7 @@ BatchOutcome ListBatch::run(const std::string& script, const std::string& emulat
     run.workingDir = folder_;
     run.environment = {{"QUIRN_EMU_DIR", emulatorDir}, {"QUIRN_EMU_EXE", emulatorExe}};
     run.limitSeconds = limitSeconds;
+    run.cancel = cancel;
     return platform::runScript(run, pump);
 }
 

@@ -14,6 +14,7 @@
 // launcher killed meanwhile cannot do that, and cannot end the script itself: the script's
 // group is ended by the platform layer when the launcher dies, and the folder, which carries
 // the launcher's process in its name, is removed at the next start.
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -22,7 +23,7 @@
 namespace setup {
 
 // Finished (status 0), Failed (another status or a signal), TimedOut (ended by us at the
-// limit) or NotStarted (no temporary folder, or the process could not be made).
+// limit), Cancelled (ended by us when asked) or NotStarted (no temporary folder, or the process could not be made).
 using BatchOutcome = platform::ScriptOutcome;
 
 class ListBatch {
@@ -36,10 +37,11 @@ public:
     const std::string& folder() const { return folder_; }  // native, empty when !ready()
 
     // Runs `/bin/sh script emulatorDir emulatorExe` in folder() and waits up to `limitSeconds`,
-    // calling `pump` every few milliseconds meanwhile (to keep a window painted).
+    // calling `pump` every few milliseconds meanwhile (to keep a window painted); the run is
+    // ended once `cancel` is true.
     BatchOutcome run(const std::string& script, const std::string& emulatorDir,
                      const std::string& emulatorExe, double limitSeconds,
-                     const std::function<void()>& pump = {});
+                     const std::function<void()>& pump = {}, const std::atomic<bool>* cancel = nullptr);
 
 private:
     std::string folder_;

@@ -80,7 +80,7 @@ public:
             if (kind == platform::PathKind::File && !isHidden(name) && name.size() > 4 &&
                 name.substr(name.size() - 4) == ".zip")
                 add(name.substr(0, name.size() - 4), kZip);
-            else if (kind == platform::PathKind::Folder)
+            else if (kind == platform::PathKind::Folder && !isHidden(name))  // hidden, as a file is
                 add(name, kDir);
         });
     }
@@ -90,7 +90,7 @@ public:
         if (!listed_) {
             if (!platform::isSafeFileComponent(std::string(set))) return false;
             if (platform::lookupFile(platform::joinPath(native_, std::string(set) + ".zip"))) return true;
-            return subFolderHoldsFile(set);
+            return !isHidden(set) && subFolderHoldsFile(set);
         }
         Entry* e = find(set, hash);
         // A name of the folder cannot hold a separator, but may hold a control character;
@@ -303,6 +303,10 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
 
 }  // namespace
 
+std::string availableNotWrittenMessage(const std::string& reason) {
+    return "The list of available games could not be written: " + reason + ". It was left as it was.";
+}
+
 ScanRecords scanRecords(const platform::PathMap& paths, bool merged, const ScanProgress& progress) {
     ScanRecords r;
     r.ok = scan(paths, merged, progress,
@@ -328,14 +332,20 @@ ScanResult runScan(const platform::PathMap& paths, const ScanRequest& request, b
                    },
                    found);
     // Written whole and renamed over the old list, so that a failure keeps the list the user had.
-    if (ok) ok = platform::atomicWrite(paths.native(kAvailableList), bytes).ok();
+    platform::FileResult written;
+    if (ok) {
+        written = platform::atomicWrite(paths.native(kAvailableList), bytes);
+        ok = written.ok();
+    }
     r.ok = ok;
     if (ok) {
         r.found = found;
         r.message = foundMessage(found);
     } else {
         r.records = 0;
-        r.message = kReconfigureRomDirs;
+        // The folders are not at fault when the system could not write the list.
+        r.message = platform::isSystemFailure(written.error) ? availableNotWrittenMessage(written.reason)
+                                                              : kReconfigureRomDirs;
     }
     return r;
 }

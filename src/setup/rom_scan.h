@@ -87,8 +87,12 @@ struct ScanResult {
     bool ok = false;     // the list was rewritten
     std::size_t found = 0;
     std::size_t records = 0;  // records written (clone records included)
-    std::string message;  // ran: the found message, or "Please Reconfigure Rom Directories"
+    // ran: the found message, or "Please Reconfigure Rom Directories", or, when the system
+    // could not write the list, availableNotWrittenMessage with the reason.
+    std::string message;
 };
+// "The list of available games could not be written: the disk is full. It was left as it was."
+std::string availableNotWrittenMessage(const std::string& reason);
 // The scan itself, after the answer. On any failure (a list missing, a folder that cannot be
 // entered, a clone list missing when a parent is found under "Merged Sets", a failed write)
 // the available-games list is left exactly as it was.

@@ -94,10 +94,10 @@ void SearchWindow::showSet(std::string_view set) {
     paintNow(this, lastPaint_);
 }
 
-UpdateWindow::UpdateWindow() : SubWindow("updat", QString(), QSize(twips(4200), twips(900)), false) {
+UpdateWindow::UpdateWindow() : SubWindow("updat", QString(), QSize(twips(4200), twips(1500)), false) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     Label1 = label(this, "Label1", setup::kUpdatingGamesList, 0, 0, 10, 10);
-    Label1->setGeometry(0, 0, width(), height());
+    Label1->setGeometry(0, 0, width(), twips(900));
     Label1->setAlignment(Qt::AlignCenter);
     QFont f("serif");
     f.setStyleHint(QFont::Serif);
@@ -105,7 +105,31 @@ UpdateWindow::UpdateWindow() : SubWindow("updat", QString(), QSize(twips(4200), 
     f.setPointSize(14);
     Label1->setFont(f);
     Label1->setStyleSheet("color: white; background: transparent;");
+    cmdUpdateCancel = button(this, "cmdUpdateCancel", "Cancel", 0, 0, 10, 10, kBrowseColour);
+    cmdUpdateCancel->setGeometry((width() - 96) / 2, height() - 34, 96, 28);
+    connect(cmdUpdateCancel, &QPushButton::clicked, this, &UpdateWindow::cancel);
     centreOnScreen(this);
+}
+
+void UpdateWindow::reset() {
+    cmdUpdateCancel->setEnabled(true);
+    Label1->setText(setup::kUpdatingGamesList);
+}
+
+void UpdateWindow::cancel() {
+    if (!cmdUpdateCancel->isEnabled()) return;
+    cmdUpdateCancel->setEnabled(false);
+    Label1->setText("Cancelling...");
+    emit cancelled();
+}
+
+// Esc cancels the update; the window goes when the script's processes are gone.
+void UpdateWindow::keyPressEvent(QKeyEvent* ev) {
+    if (ev->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    SubWindow::keyPressEvent(ev);
 }
 
 void UpdateWindow::pump() { paintNow(this, lastPaint_); }

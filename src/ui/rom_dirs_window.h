@@ -65,16 +65,27 @@ private:
     double lastPaint_ = -1;
 };
 
-// `updat`: no border, no title bar.
+// `updat`: no border, no title bar; "Updating Games List" and "Cancel" while the emulator
+// writes its list. Cancel (or Esc) asks the update to stop: cancelled() tells the owner.
 class UpdateWindow : public SubWindow {
     Q_OBJECT
 public:
     UpdateWindow();
     QLabel* Label1{};
+    QPushButton* cmdUpdateCancel{};
+    // A new run: Cancel can be pressed again.
+    void reset();
     // Keeps the window painted while the emulator writes its list (called every few ms).
     void pump();
 
+signals:
+    void cancelled();
+
+protected:
+    void keyPressEvent(QKeyEvent* ev) override;
+
 private:
+    void cancel();
     double lastPaint_ = -1;
 };
 

@@ -1,9 +1,13 @@
 #include "ui/setup_tools.h"
 
+#include <QEventLoop>
+#include <QMetaObject>
+
 #include "facts/build.h"
 #include "setup/game_list_update.h"
 #include "setup/rom_scan.h"
 #include "ui/host.h"
+#include "ui/subwindow.h"
 #include "ui/windows.h"
 #include "ui/util.h"
 
@@ -70,17 +74,36 @@ bool SetupTools::romDirsDone() {
     return true;
 }
 
+SetupTools::~SetupTools() {
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+// The script and the rebuild run on a worker thread; the window waits in an event loop of
+// its own, so it stays painted and "Cancel" works, while the main window takes no input.
 void SetupTools::updateGames(const std::string& emulator) {
-    if (!updat_) updat_ = own(host_, new UpdateWindow);
-    updat_->show();
-    updat_->raise();
+    if (worker_.joinable()) return;  // one update at a time
+    if (!updat_) {
+        updat_ = own(host_, new UpdateWindow);
+        connect(updat_, &UpdateWindow::cancelled, this, [this] { cancel_ = true; });
+    }
+    cancel_ = false;
+    updat_->reset();
+    openOver(updat_, host_.mainWindow(), true);
     updat_->repaint();
     pumpPaint();
-    host_.mainWindow()->setEnabled(false);
     setup::UpdateOptions options;
     options.timeLimitSeconds = updateTimeLimit;
-    options.pump = [this] { updat_->pump(); };
-    setup::UpdateResult r = setup::updateGameList(host_.session().store(), emulator, options);
+    options.cancel = &cancel_;
+    setup::UpdateResult r;
+    QEventLoop wait;
+    const app::Session& session = host_.session();
+    worker_ = std::thread([&] {
+        r = setup::updateGameList(session.store(), emulator, options);
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    wait.exec();
+    worker_.join();
     updat_->hide();
     host_.mainWindow()->setEnabled(true);
     host_.apply(setup::outcome(r), core::Page::Setup);

@@ -7,7 +7,9 @@
 //   Arcade(m) "Update"    -> setupTools(host).romDirsDone(), then the tab's "Available" step
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "ui/rom_dirs_window.h"
 
@@ -19,6 +21,7 @@ class SetupTools : public QObject {
     Q_OBJECT
 public:
     explicit SetupTools(Host& host);
+    ~SetupTools() override;
 
     // The `Romdirset` window, made (and its list read) on first use; it is hidden, not
     // closed, after Done, and keeps its list and "Merged Sets" box.
@@ -28,8 +31,10 @@ public:
     // Done: asks, then scans behind the `search` window and tells what was found. False when
     // the user said No (the window stays as it was).
     bool romDirsDone();
-    // "Update Games" for `emulator`, behind the `updat` window; on success the arcade tab's
-    // emulator choice runs again so that its list follows the new game list.
+    // "Update Games" for `emulator`, behind the `updat` window, whose Cancel ends the script
+    // with every process it started and keeps the game list; returns when the update has
+    // ended. On success the arcade tab's emulator choice runs again so that its list follows
+    // the new game list.
     void updateGames(const std::string& emulator);
 
     SearchWindow* searchWindow() const { return search_; }
@@ -43,6 +48,8 @@ private:
     QPointer<RomDirsWindow> romDirs_;
     QPointer<SearchWindow> search_;
     QPointer<UpdateWindow> updat_;
+    std::atomic<bool> cancel_{false};
+    std::thread worker_;
 };
 
 // The tools of `host`, made on first use.

@@ -6,6 +6,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 #include <cstdio>
+#include <csignal>
+#include <QFile>
 #include <sys/stat.h>
 #include <filesystem>
 #include <QTest>
@@ -263,6 +265,59 @@ private slots:
         QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
         QVERIFY(w->isEnabled());
         QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+    }
+
+    // Cancel while the script runs: the window is live (the click lands), the script, its
+    // long sleep and a helper that left its group are ended, and the game list stays.
+    void updateGamesCancelEndsTheScriptAndKeepsTheList() {
+        testutil::TempDir dir;
+        writeInstall(dir);
+        const std::string emu = dir.mkdir("emu");
+        TestPrompter prompter;
+        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+        QVERIFY(s.ok);
+        ui::MainWindow* w = s.main.get();
+        core::SettingsStore store(w->paths());
+        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry).ok());
+        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+        const std::string escaped = dir.native("escaped"), grouped = dir.native("grouped");
+        dir.write("cfg/gamelistbats/Mame.bat",
+                  "echo 'zed  \"Zed\"' > GameList.lst\n"
+                  "setsid sleep 1000 & echo $! > '" + escaped + ".tmp'; mv '" + escaped + ".tmp' '" + escaped + "'\n"
+                  "sleep 1000 & echo $! > '" + grouped + ".tmp'; mv '" + grouped + ".tmp' '" + grouped + "'\n"
+                  "wait\n");
+        const std::string had = dir.read("cfg/multiarc/multigames.txt");
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
+
+        bool mainWaited = false, clicked = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (clicked || !dir.exists("escaped") || !dir.exists("grouped")) return;
+            auto* u = topWindow<ui::UpdateWindow>("updat");
+            if (!u || !u->isVisible()) return;
+            mainWaited = !w->isEnabled();
+            clicked = true;
+            QTest::mouseClick(u->cmdUpdateCancel, Qt::LeftButton);
+        });
+        poll.start();
+        QTest::mouseClick(control<QPushButton>(w, "Command25"), Qt::LeftButton);
+        poll.stop();
+        QVERIFY2(clicked, "the update ended before Cancel could be clicked");
+        QVERIFY(mainWaited);
+        QCOMPARE(prompter.shown, std::vector<std::string>{"Update Games cancelled: the game list was left as it was."});
+        QCOMPARE(dir.read("cfg/multiarc/multigames.txt"), had);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!topWindow<ui::UpdateWindow>("updat")->isVisible());
+        for (const char* file : {"escaped", "grouped"}) {
+            const long pid = std::stol(dir.read(file));
+            const QString stat = QString("/proc/%1/stat").arg(pid);
+            QVERIFY2(QTest::qWaitFor([&] { return !QFile::exists(stat); }, 2000), file);
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        QVERIFY(!topWindow<QWidget>("FactsBuild"));
     }
 
     // The rom folder list shows the folders as the user knows them: native paths, whatever
