@@ -97,37 +97,15 @@ std::string recordText(const std::vector<std::string>& r) {
     return s;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const unsigned flags = data[0];
-    const bool merged = flags & 1, clonesThere = flags & 2;
-    const auto parts = fuzz::splitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 3);
-    const std::string& gameBytes = parts[0];
-    const std::string& cloneBytes = parts[1];
-
-    const std::string& install = installDir();
-    Made made;
-    const std::string cfg = install + "/cfg/multiarc/";
-    // The rom folder list: the folders by their stored names, "missing" one that is not there.
-    static const std::vector<std::string> kArrangements[] = {
-        {"roms0"}, {"roms0", "roms1"}, {"roms1", "roms0", "roms0"}, {"roms0", "missing", "roms1"}};
-    const std::vector<std::string>& folders = kArrangements[(flags >> 2) & 3];
-    std::string dirsList;
-    for (const auto& f : folders) dirsList += core::formatRecord({f});
-    fuzz::check(made.file(cfg + "romdirs.txt", dirsList) && made.file(cfg + "multigames.txt", gameBytes) &&
-                    (!clonesThere || made.file(cfg + "clones.txt", cloneBytes)),
-                "the scratch lists cannot be written");
-
-    Holding holding[2];
+// The rom folders roms0 and roms1 of the install folder with the entries of the listing;
+// `holding` gets what each one holds, of what could be made.
+void makeFolders(std::string_view listing, const std::string& install, Made& made, Holding (&holding)[2]) {
     for (int k = 0; k < 2; ++k)
         fuzz::check(made.folder(install + "/roms" + std::to_string(k)), "a scratch rom folder cannot be made");
-    std::string_view rest = parts[2];
-    for (std::size_t n = 0; !rest.empty() && n < kMaxEntries; ++n) {
-        const std::size_t nl = rest.find('\n');
-        const std::string_view line = rest.substr(0, nl);
-        rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+    for (std::size_t n = 0; !listing.empty() && n < kMaxEntries; ++n) {
+        const std::size_t nl = listing.find('\n');
+        const std::string_view line = listing.substr(0, nl);
+        listing.remove_prefix(nl == std::string_view::npos ? listing.size() : nl + 1);
         if (line.size() < 2 || line.size() > 200) continue;
         const unsigned k = static_cast<unsigned char>(line[0]);
         const std::string name(line.substr(1));
@@ -157,50 +135,75 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A hidden zip file is no set of the folder.
     for (Holding& h : holding)
         for (auto it = h.zips.begin(); it != h.zips.end();) it = hidden(*it) ? h.zips.erase(it) : std::next(it);
+}
 
-    // The reference.
+// What the scan must give: its records, its count of sets found, or a failure.
+struct Expected {
+    bool ok = true;
+    std::size_t found = 0;
+    std::vector<std::vector<std::string>> records;
+};
+
+Expected reference(const std::vector<std::string>& folders, const Holding (&holding)[2], const std::string& gameBytes,
+                   const std::string* cloneBytes, bool merged) {
     std::vector<core::Record> games, clones;
     core::parseRecords(gameBytes, 3, [&](const core::Record& r) { games.push_back(r); });
-    core::parseRecords(cloneBytes, 2, [&](const core::Record& r) { clones.push_back(r); });
-    std::vector<std::vector<std::string>> want;
-    std::size_t found = 0;
-    bool ok = true;
+    if (cloneBytes) core::parseRecords(*cloneBytes, 2, [&](const core::Record& r) { clones.push_back(r); });
+    Expected e;
+    const Expected failed{false, 0, {}};
+    if (games.empty()) return e;  // no set to look for: no folder is entered
     for (const std::string& f : folders) {
-        if (games.empty()) break;
-        if (f == "missing") {
-            ok = false;
-            break;
-        }
+        if (f == "missing") return failed;
         const Holding& h = holding[f == "roms1"];
         for (const auto& g : games) {
             if (!present(h, g[0])) continue;
-            if (merged && !clonesThere) {
-                ok = false;
-                break;
-            }
+            if (merged && !cloneBytes) return failed;
             if (merged)
                 for (const auto& c : clones)
                     if (c[1] == g[0])
                         for (const auto& cg : games)
-                            if (cg[0] == c[0] && cg[2] == g[2]) want.push_back({c[0], cg[1], g[2], f + "\\"});
-            want.push_back({g[0], g[1], g[2], f + "\\"});
-            ++found;
+                            if (cg[0] == c[0] && cg[2] == g[2]) e.records.push_back({c[0], cg[1], g[2], f + "\\"});
+            e.records.push_back({g[0], g[1], g[2], f + "\\"});
+            ++e.found;
         }
-        if (!ok) break;
     }
-    if (!ok) {
-        want.clear();
-        found = 0;
-    }
+    return e;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const unsigned flags = data[0];
+    const bool merged = flags & 1, clonesThere = flags & 2;
+    const auto parts = fuzz::splitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 3);
+    const std::string& gameBytes = parts[0];
+    const std::string& cloneBytes = parts[1];
+
+    const std::string& install = installDir();
+    Made made;
+    const std::string cfg = install + "/cfg/multiarc/";
+    // The rom folder list: the folders by their stored names, "missing" one that is not there.
+    static const std::vector<std::string> kArrangements[] = {
+        {"roms0"}, {"roms0", "roms1"}, {"roms1", "roms0", "roms0"}, {"roms0", "missing", "roms1"}};
+    const std::vector<std::string>& folders = kArrangements[(flags >> 2) & 3];
+    std::string dirsList;
+    for (const auto& f : folders) dirsList += core::formatRecord({f});
+    fuzz::check(made.file(cfg + "romdirs.txt", dirsList) && made.file(cfg + "multigames.txt", gameBytes) &&
+                    (!clonesThere || made.file(cfg + "clones.txt", cloneBytes)),
+                "the scratch lists cannot be written");
+    Holding holding[2];
+    makeFolders(parts[2], install, made, holding);
+    const Expected want = reference(folders, holding, gameBytes, clonesThere ? &cloneBytes : nullptr, merged);
 
     const platform::PathMap paths(install);
     const setup::ScanRecords got = setup::scanRecords(paths, merged);
-    fuzz::check(got.ok == ok, ok ? "the scan failed" : "the scan did not fail");
+    fuzz::check(got.ok == want.ok, want.ok ? "the scan failed" : "the scan did not fail");
     std::string detail;
-    for (std::size_t i = 0; i < std::max(got.records.size(), want.size()); ++i)
+    for (std::size_t i = 0; i < std::max(got.records.size(), want.records.size()); ++i)
         detail += "\n" + (i < got.records.size() ? recordText(got.records[i]) : "-") + "  " +
-                  (i < want.size() ? recordText(want[i]) : "-");
-    fuzz::check(got.records == want && (!ok || got.found == found), "the scan's records are not the reference's",
+                  (i < want.records.size() ? recordText(want.records[i]) : "-");
+    fuzz::check(got.records == want.records && (!want.ok || got.found == want.found), "the scan's records are not the reference's",
                 detail);
     return 0;
 }
