@@ -11,7 +11,7 @@
 //   as often as it was there before, with the new value first, and done again changes nothing.
 // - Mode "cmd": each Add appends the setting to the command options; the entries cover every
 //   byte that is not a blank, and removing one leaves the others as they were and takes out
-//   only its bytes and blanks.
+//   only its bytes and the blanks before it (after it, for the first).
 #include <algorithm>
 #include <string_view>
 
@@ -117,18 +117,17 @@ void addAndRemove(std::string& text, const std::string& setting, std::size_t row
     std::vector<std::string> left = entries;
     if (row < left.size()) left.erase(left.begin() + static_cast<std::ptrdiff_t>(row));
     fuzz::check(options::splitOptions(out) == left, "a removal changed the other entries", text);
-    // One run of bytes went: the entry and blanks.
-    std::size_t p = 0;
-    while (p < out.size() && out[p] == text[p]) ++p;
-    const std::size_t gone = text.size() - out.size();
-    fuzz::check(text.compare(p + gone, std::string::npos, out, p) == 0, "a removal took more than one run", text);
-    std::size_t blanks = 0;
-    for (std::size_t k = p; k < p + gone; ++k) blanks += isBlank(text[k]);
-    if (row < entries.size())
-        fuzz::check(gone >= entries[row].size() && gone - entries[row].size() <= blanks,
-                    "a removal took other bytes than the entry and blanks", text);
-    else
-        fuzz::check(gone == 0, "removing no entry changed the text", text);
+    // One run of bytes went: the entry and the blanks that joined it to the entry before, or
+    // for the first entry the blanks after it, so that the next one starts where it did.
+    if (row == entries.size()) {
+        fuzz::check(out == text, "removing no entry changed the text", text);
+    } else {
+        std::size_t from = row > 0 ? spans[row - 1].end : spans[row].begin, to = spans[row].end;
+        if (row == 0)
+            while (to < text.size() && isBlank(text[to])) ++to;
+        fuzz::check(out == text.substr(0, from) + text.substr(to), "a removal took other bytes than the entry and its blanks",
+                    text);
+    }
     text = out;
 }
 
