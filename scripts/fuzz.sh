@@ -40,6 +40,8 @@ for t in $targets; do
   case $t in
     catalog | gamelist) max=4096 ;;
     cmdline) max=1024 ;;
+    # Every name is tried against every pattern by the target's reference glob.
+    exefind) max=2048 ;;
     listxml) max=16384 ;;
     zipdir) max=65536 ;;
     *) max=8192 ;;

@@ -93,6 +93,10 @@ TEST(LaunchWatch, LastLinesOfTheOutput) {
         {"colours and controls left out", "\x1b[1;31mred\x1b[0m text\x07\n", 10, {"red text"}},
         {"Windows-1252 shown as text", "Caf\xe9\n", 10, {"Caf\xc3\xa9"}},
         {"UTF-8 kept", "Caf\xc3\xa9\n", 10, {"Caf\xc3\xa9"}},
+        // Windows-1252 has no character for 0x81, 0x8D, 0x8F, 0x90 and 0x9D: read as the C1
+        // controls of those numbers they would be shown as boxes or not at all.
+        {"C1 controls left out", "a\x8f" "b\x81\nc\xc2\x9b" "d\n", 10, {"ab", "cd"}},
+        {"a line that shows as nothing is blank", "a\n\xef\xbb\xbf\n\x9d \n", 10, {"a"}},
         {"long line cut", std::string(400, 'y') + "\n", 10, {std::string(300, 'y') + "…"}},
         {"tail of a big file", big, 10, {"end of big"}},
         {"empty", "", 10, {}},

@@ -10,7 +10,6 @@ namespace launch {
 
 namespace {
 
-constexpr std::size_t kTailBytes = 64 * 1024;
 constexpr std::size_t kLineChars = 300;
 
 // The bytes of a log line worth showing: escape sequences (colours, cursor moves) and
@@ -40,6 +39,23 @@ std::string cleanLine(std::string_view raw) {
         else if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
     }
     return out;
+}
+
+// Display text without the C1 control characters (U+0080 to U+009F): UTF-8 may hold them,
+// and the Windows-1252 reading gives them for the five bytes it has no character for. In
+// valid UTF-8 a 0xC2 byte always starts a character, so each is the pair C2 80..C2 9F.
+std::string withoutC1(std::string s) {
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        if (s[i] == '\xC2' && next >= 0x80 && next <= 0x9F) {
+            ++i;
+            continue;
+        }
+        s[to++] = s[i];
+    }
+    s.resize(to);
+    return s;
 }
 
 bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
@@ -88,12 +104,15 @@ std::string prepareLogFile(const platform::PathMap& paths, const std::string& em
 }
 
 std::vector<std::string> lastLines(const std::string& path, std::size_t count) {
-    std::vector<std::string> out;
-    if (count == 0) return out;
+    if (count == 0) return {};
     platform::Tail tail = platform::readTail(path, kTailBytes);
-    std::string& bytes = tail.bytes;
+    return lastLinesOf(std::move(tail.bytes), tail.from > 0, count);
+}
+
+std::vector<std::string> lastLinesOf(std::string bytes, bool midFile, std::size_t count) {
+    std::vector<std::string> out;
     // A tail that starts mid-line drops that partial first line.
-    if (tail.from > 0) {
+    if (midFile) {
         std::size_t nl = bytes.find('\n');
         bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
     }
@@ -104,8 +123,10 @@ std::vector<std::string> lastLines(const std::string& path, std::size_t count) {
     while (end > 0 && out.size() < count) {
         std::size_t start = end;
         while (start > 0 && bytes[start - 1] != '\n' && bytes[start - 1] != '\r') --start;
-        std::string line = cleanLine(std::string_view(bytes).substr(start, end - start));
-        if (!blank(line)) out.push_back(cutChars(media::toUtf8Display(line), kLineChars));
+        // Blank as shown: a line of a byte order mark or of C1 controls shows nothing either.
+        const std::string_view raw = std::string_view(bytes).substr(start, end - start);
+        std::string line = withoutC1(media::toUtf8Display(cleanLine(raw)));
+        if (!blank(line)) out.push_back(cutChars(line, kLineChars));
         end = start > 0 ? start - 1 : 0;
     }
     return {out.rbegin(), out.rend()};

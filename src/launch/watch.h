@@ -43,8 +43,14 @@ std::string prepareLogFile(const platform::PathMap& paths, const std::string& em
 
 // The last `count` lines of a text file (read from at most its last 64 KiB), as display
 // text: UTF-8 when valid, else Windows-1252; carriage returns, escape sequences and other
-// control bytes left out; each line cut to 300 characters; blank lines skipped.
+// control characters (C1 ones too) left out; each line cut to 300 characters; lines that
+// show as blank skipped.
 std::vector<std::string> lastLines(const std::string& path, std::size_t count);
+// The same from the file's last bytes held in memory; `midFile` when they do not start at the
+// file's beginning, so that their first line may be cut.
+std::vector<std::string> lastLinesOf(std::string bytes, bool midFile, std::size_t count);
+// The most lastLines reads from the end of the file.
+inline constexpr std::size_t kTailBytes = 64 * 1024;
 
 // An emulator that ended within the watch time with a failure.
 struct EarlyEnd {

@@ -6,6 +6,7 @@
 // shifts the lines after it.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/paths.h"
@@ -25,6 +26,8 @@ struct OptionRecord {
 // missing or is not an ordinary file (a FIFO would block the window for ever).
 std::optional<std::vector<OptionRecord>> readOptions(const platform::PathMap& paths,
                                                      const std::string& emulator);
+// The same records from the list's bytes held in memory.
+std::vector<OptionRecord> optionsFrom(std::string_view bytes, const std::string& emulator);
 
 // The option names to offer: one per record, sorted as every combo box of the launcher is.
 std::vector<std::string> optionNames(const std::vector<OptionRecord>& records);
