@@ -83,11 +83,8 @@ bool staysInFolder(std::string_view name) {
 bool present(const Holding& h, std::string_view set) {
     if (set.empty() || !staysInFolder(set)) return false;
     const std::string s(set);
-    // A hidden name is never a set of the folder, so says rom_scan.h; the scan still takes a
-    // hidden sub-folder that holds a file (".x/a" makes the set ".x" present). This one case
-    // follows the scan here until the scan or its header is changed, so that the target
-    // keeps checking everything else; a hidden zip is left out above, as the scan does.
-    if (hidden(set)) return h.filled.count(s) > 0;
+    // A hidden name is never a set of the folder, whether a zip or a sub-folder.
+    if (hidden(set)) return false;
     return h.zips.count(s) || h.filled.count(s);
 }
 
