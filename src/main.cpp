@@ -17,12 +17,14 @@
 namespace {
 
 // Where the shipped demo install folder may be: beside the installed program
-// (<prefix>/bin/quirn -> <prefix>/share/quirn), at the configured install prefix, and in
-// the source tree for a program run from its build folder.
+// (<prefix>/bin/quirn -> <prefix>/share/quirn-demo), at the configured install prefix, and in
+// the source tree for a program run from its build folder. The demo is installed apart from
+// <prefix>/share/quirn, which is the user's own folder when the prefix is ~/.local; an older
+// install's demo there is the user's folder now and is never taken for the demo.
 std::vector<std::string> shippedDataCandidates() {
     std::vector<std::string> c;
     const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty()) c.push_back(QDir(exeDir + "/../share/quirn").absolutePath().toStdString());
+    if (!exeDir.isEmpty()) c.push_back(QDir(exeDir + "/../share/" QUIRN_DEMO_NAME).absolutePath().toStdString());
     c.push_back(QUIRN_SHIPPED_DATA);
     c.push_back(QUIRN_SOURCE_DATA);
     return c;
@@ -55,8 +57,15 @@ int main(int argc, char** argv) {
     request.userDataDir = app::userDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     request.shippedData = app::findShippedData(shippedDataCandidates());
 
-    ui::QtPrompter prompter;
     const app::InstallDirChoice choice = app::chooseInstallDir(request);
+    if (parsed.showInstallDir) {
+        // Bytes as they are: a folder name need not be UTF-8.
+        if (choice.ok) std::printf("install folder: %s\ndemo install folder: %s\n", choice.dir.c_str(),
+                                   request.shippedData.c_str());
+        else std::fprintf(stderr, "%s\n", choice.message.c_str());
+        return choice.ok ? 0 : 1;
+    }
+    ui::QtPrompter prompter;
     if (!choice.ok) {
         std::fprintf(stderr, "%s\n", choice.message.c_str());
         prompter.inform(choice.message);

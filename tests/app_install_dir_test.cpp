@@ -234,5 +234,9 @@ TEST(AppInstallDir, Arguments) {
         EXPECT_EQ(a.installDir, r.dir);
         EXPECT_EQ(a.help, r.help);
         EXPECT_EQ(!a.error.empty(), r.error) << a.error;
+        EXPECT_FALSE(a.showInstallDir);
     }
+    const auto shown = app::parseArguments({"--install-dir", "/q", "--show-install-dir"});
+    EXPECT_TRUE(shown.showInstallDir);
+    EXPECT_EQ(shown.installDir, "/q");
 }

@@ -166,6 +166,8 @@ Arguments parseArguments(const std::vector<std::string>& args) {
         const std::string& s = args[i];
         if (s == "--help" || s == "-h") {
             a.help = true;
+        } else if (s == "--show-install-dir") {
+            a.showInstallDir = true;
         } else if (s == opt) {
             if (i + 1 >= args.size()) {
                 a.error = "The option --install-dir needs a folder.";

@@ -60,16 +60,19 @@ std::string findShippedData(const std::vector<std::string>& candidates);
 struct Arguments {
     std::optional<std::string> installDir;
     bool help = false;
+    bool showInstallDir = false;  // choose (and set up) the folder, print it, start no window
     std::string error;  // an unknown option or a missing value
 };
 // The program's own arguments (without argv[0], after Qt took its own).
 Arguments parseArguments(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
-    "Usage: quirn [--install-dir FOLDER]\n"
+    "Usage: quirn [--install-dir FOLDER] [--show-install-dir]\n"
     "\n"
     "  --install-dir FOLDER  work in FOLDER (its cfg, screens, skins, ...); a new or empty\n"
     "                        FOLDER is set up from the shipped demo install folder\n"
+    "  --show-install-dir    choose the install folder as a start does (setting it up when\n"
+    "                        new), print it and the demo install folder, and end\n"
     "\n"
     "Without the option: the folder named by QUIRN_INSTALL_DIR, else the working folder when\n"
     "it holds a cfg folder, else ~/.local/share/quirn (made on first start).\n";
