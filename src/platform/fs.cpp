@@ -38,13 +38,14 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 template <typename Keep>
-std::vector<std::string> listEntries(const std::string& dir, Keep keep) {
+std::vector<std::string> listEntries(const std::string& dir, bool withHidden, Keep keep) {
     std::vector<std::string> out;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return out;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (hidden(name)) continue;
+        if (name == "." || name == "..") continue;
+        if (!withHidden && hidden(name)) continue;
         struct stat st {};
         if (::stat(joinPath(dir, name).c_str(), &st) != 0) continue;
         if (keep(st)) out.push_back(std::move(name));
@@ -240,12 +241,12 @@ std::string absolutePath(const std::string& base, const std::string& path) {
     return out.empty() ? "." : out;
 }
 
-std::vector<std::string> listFiles(const std::string& dir) {
-    return listEntries(dir, [](const struct stat& st) { return S_ISREG(st.st_mode); });
+std::vector<std::string> listFiles(const std::string& dir, bool withHidden) {
+    return listEntries(dir, withHidden, [](const struct stat& st) { return S_ISREG(st.st_mode); });
 }
 
-std::vector<std::string> listDirs(const std::string& dir) {
-    return listEntries(dir, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
+std::vector<std::string> listDirs(const std::string& dir, bool withHidden) {
+    return listEntries(dir, withHidden, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
 }
 
 std::string describe(FileError error) {

@@ -60,9 +60,10 @@ std::string realPath(const std::string& path);
 // part before it (never above "/"), no trailing '/' except for "/" itself.
 std::string absolutePath(const std::string& base, const std::string& path);
 
-// Sorted by name (byte order); ordinary non-hidden files / non-hidden sub-folders.
-std::vector<std::string> listFiles(const std::string& dir);
-std::vector<std::string> listDirs(const std::string& dir);
+// Sorted by name (byte order); ordinary non-hidden files / non-hidden sub-folders. With
+// `withHidden` the dot names are listed too (a person's picker may ask for them).
+std::vector<std::string> listFiles(const std::string& dir, bool withHidden = false);
+std::vector<std::string> listDirs(const std::string& dir, bool withHidden = false);
 
 // Why a file operation failed, in plain words a message can carry ("the disk is full").
 enum class FileError {
