@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/install_dir.h"
+#include "core/settings_store.h"
+#include "setup/system_emulators.h"
 #include "ui/mainwindow.h"
 #include "ui/prompter.h"
 #include "ui/startup.h"
@@ -58,11 +61,22 @@ int main(int argc, char** argv) {
     request.shippedData = app::findShippedData(shippedDataCandidates());
 
     const app::InstallDirChoice choice = app::chooseInstallDir(request);
+    // Also when only asked to show the folder: the folder is made once, and so is this.
+    std::string told;
+    if (app::firstStartOfRealInstall(choice)) {
+        const platform::PathMap paths(choice.dir, core::loadDriveTable(choice.dir));
+        const core::SettingsStore store(paths);
+        const std::vector<std::string> folders(std::begin(setup::kSystemProgramFolders),
+                                               std::end(setup::kSystemProgramFolders));
+        const setup::SystemEmulators found = setup::registerSystemEmulators(store, paths, folders);
+        told = found.message;
+    }
     if (parsed.showInstallDir) {
         // Bytes as they are: a folder name need not be UTF-8.
         if (choice.ok) std::printf("install folder: %s\ndemo install folder: %s\n", choice.dir.c_str(),
                                    request.shippedData.c_str());
         else std::fprintf(stderr, "%s\n", choice.message.c_str());
+        if (!told.empty()) std::fprintf(stderr, "%s\n", told.c_str());
         return choice.ok ? 0 : 1;
     }
     ui::QtPrompter prompter;
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
         prompter.inform(choice.message);
         return 1;
     }
+    if (!told.empty()) prompter.inform(told);
     ui::Started started = ui::startLauncher(QString::fromStdString(choice.dir), prompter);
     if (!started.ok) return 1;
     return app.exec();

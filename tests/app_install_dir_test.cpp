@@ -300,3 +300,31 @@ TEST(AppInstallDir, Arguments) {
     EXPECT_TRUE(shown.showInstallDir);
     EXPECT_EQ(shown.installDir, "/q");
 }
+
+TEST(AppInstallDir, OnlyTheFirstStartOfTheUsersFolderRegistersTheSystemsEmulators) {
+    Tree tr;
+    tr.t.write("shipped/cfg/quirn2.ini", "[Emu_Dirs]\r\nRaine=emus\\raine\\\r\n");
+    auto start = [&](std::optional<std::string> option) {
+        auto req = tr.request("home");
+        req.option = std::move(option);
+        return app::chooseInstallDir(req);
+    };
+    auto c = start(std::nullopt);
+    ASSERT_TRUE(c.ok) << c.message;
+    EXPECT_TRUE(c.registrySeeded);
+    EXPECT_TRUE(app::firstStartOfRealInstall(c));
+    c = start(std::nullopt);  // the next start
+    EXPECT_FALSE(app::firstStartOfRealInstall(c));
+    // A folder named by the option is the demo's own copy, stand-ins and all.
+    c = start(tr.p("new/demo"));
+    ASSERT_TRUE(c.ok && c.seeded);
+    EXPECT_FALSE(app::firstStartOfRealInstall(c));
+    // An incomplete user folder that kept its registrations keeps them.
+    Tree again;
+    again.t.write("shipped/cfg/quirn2.ini", "demo");
+    again.t.write("home/.local/share/quirn/cfg/quirn2.ini", "mine");
+    c = app::chooseInstallDir(again.request("home"));
+    ASSERT_TRUE(c.ok && c.seeded);
+    EXPECT_FALSE(app::firstStartOfRealInstall(c));
+    EXPECT_EQ(again.t.read("home/.local/share/quirn/cfg/quirn2.ini"), "mine");
+}

@@ -88,12 +88,14 @@ InstallDirChoice named(const std::string& dir, InstallSource source, const std::
                     "Name an install folder, or a new or empty folder to set one up in.";
         return c;
     }
+    const bool hadRegistry = platform::pathExists(platform::joinPath(dir, "cfg/quirn2.ini"));
     std::string error;
     if (!seed(shipped, dir, error)) {
         c.message = "Cannot set up the install folder " + dir + ": " + error + ".";
         return c;
     }
     c.seeded = true;
+    c.registrySeeded = !hadRegistry && platform::pathExists(platform::joinPath(dir, "cfg/quirn2.ini"));
     c.ok = holdsInstall(dir);
     if (!c.ok) c.message = "The install folder " + dir + " was set up but holds no cfg folder.";
     return c;
@@ -157,6 +159,10 @@ InstallDirChoice chooseInstallDir(const InstallDirRequest& r) {
     // is of no use to anybody once that start is gone.
     if (!c.dir.empty()) platform::removeStaleFolders(platform::dirName(c.dir), seedingPrefix(c.dir));
     return c;
+}
+
+bool firstStartOfRealInstall(const InstallDirChoice& c) {
+    return c.ok && c.source == InstallSource::UserData && c.registrySeeded;
 }
 
 Arguments parseArguments(const std::vector<std::string>& args) {

@@ -42,10 +42,18 @@ struct InstallDirChoice {
     std::string dir;  // absolute, native, no trailing '/'
     InstallSource source = InstallSource::UserData;
     bool seeded = false;  // made from the shipped data by this start
+    // The emulator registrations (cfg/quirn2.ini) are the demo's, copied by this start: on a
+    // user's data folder, the first start of a real install.
+    bool registrySeeded = false;
     std::string message;  // why not, when !ok: shown to the user before the program ends
 };
 
 InstallDirChoice chooseInstallDir(const InstallDirRequest& request);
+
+// True when this start made the user's data folder's registrations from the demo (not a
+// folder named by the option or the variable, nor the demo's own copy): the emulators of
+// this machine then take the place of the demo's stand-ins (setup/system_emulators.h).
+bool firstStartOfRealInstall(const InstallDirChoice& choice);
 
 // True when `dir` holds an install: a folder cfg with a folder cfg/multiarc.
 bool holdsInstall(const std::string& dir);

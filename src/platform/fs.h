@@ -31,6 +31,8 @@ std::string dirName(const std::string& path);   // before the last '/'; "." or "
 std::optional<std::string> lookupFile(const std::string& path);
 bool isOrdinaryFile(const std::string& path);  // exists, regular (after symlinks), not hidden
 bool isDirectory(const std::string& path);
+// A program: an ordinary file (links followed) with an execute bit.
+bool isProgramFile(const std::string& path);
 bool isLink(const std::string& path);      // the name itself is a symbolic link
 bool pathExists(const std::string& path);  // anything at all by that name
 // A folder that exists and can be searched: what "make it the current folder" needs.
