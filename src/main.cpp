@@ -2,8 +2,6 @@
 // Which folder that is (an option, a variable, the working folder, or the user's data folder
 // made from the shipped demo on first start) is decided in app/install_dir.h.
 #include <QApplication>
-#include <QDir>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "app/install_dir.h"
 #include "core/settings_store.h"
+#include "platform/fs.h"
 #include "setup/system_emulators.h"
 #include "ui/mainwindow.h"
 #include "ui/prompter.h"
@@ -26,8 +25,8 @@ namespace {
 // install's demo there is the user's folder now and is never taken for the demo.
 std::vector<std::string> shippedDataCandidates() {
     std::vector<std::string> c;
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty()) c.push_back(QDir(exeDir + "/../share/" QUIRN_DEMO_NAME).absolutePath().toStdString());
+    const std::string exeDir = platform::programFolder();
+    if (!exeDir.empty()) c.push_back(platform::absolutePath(exeDir, "../share/" QUIRN_DEMO_NAME));
     c.push_back(QUIRN_SHIPPED_DATA);
     c.push_back(QUIRN_SOURCE_DATA);
     return c;
@@ -40,9 +39,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("quirn");
 
-    std::vector<std::string> args;
-    const QStringList qargs = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
+    // Qt took its own arguments out of argv; the rest are kept as the bytes given, never
+    // through a QString: a folder name that is not UTF-8 would not come back the same.
+    std::vector<std::string> args(argv + 1, argv + argc);
     const app::Arguments parsed = app::parseArguments(args);
     if (parsed.help) {
         std::fputs(app::kUsage, stdout);
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     app::InstallDirRequest request;
     request.option = parsed.installDir;
     if (const char* env = std::getenv(app::kInstallDirVariable); env && *env) request.environment = env;
-    request.workingDir = QDir::currentPath().toStdString();
+    request.workingDir = platform::currentFolder();
     request.userDataDir = app::userDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     request.shippedData = app::findShippedData(shippedDataCandidates());
 
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!told.empty()) prompter.inform(told);
-    ui::Started started = ui::startLauncher(QString::fromStdString(choice.dir), prompter);
+    ui::Started started = ui::startLauncher(choice.dir, prompter);
     if (!started.ok) return 1;
     return app.exec();
 }

@@ -218,6 +218,26 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
     return s;
 }
 
+std::string currentFolder() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        if (::getcwd(buf.data(), buf.size())) return buf.data();
+        if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string programFolder() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buf.size()) return dirName(std::string(buf.data(), static_cast<std::size_t>(n)));
+        if (buf.size() > (1u << 20)) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
 std::string realPath(const std::string& path) {
     if (path.empty()) return {};
     char* real = ::realpath(path.c_str(), nullptr);

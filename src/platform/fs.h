@@ -57,6 +57,10 @@ std::optional<FileStamp> fileStamp(const std::string& path);
 // The path with every link and "." or ".." resolved, or "" when it cannot be (a part of it
 // is missing, or a loop of links).
 std::string realPath(const std::string& path);
+// The process's working folder and the folder of its own program, as the bytes the system
+// gives (a folder name need not be UTF-8); "" when it cannot be learnt.
+std::string currentFolder();
+std::string programFolder();
 // `path` made absolute against the absolute folder `base` when relative, then tidied by its
 // text alone (no link is followed): "." parts and doubled '/' dropped, ".." taking away the
 // part before it (never above "/"), no trailing '/' except for "/" itself.

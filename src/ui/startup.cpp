@@ -19,9 +19,8 @@ void configureMemory() {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 }
 
-Started startLauncher(const QString& installDir, core::Prompter& prompter) {
+Started startLauncher(const std::string& dir, core::Prompter& prompter) {
     Started s;
-    std::string dir = installDir.toStdString();
     platform::PathMap paths(dir, core::loadDriveTable(dir));
     s.main = std::make_unique<MainWindow>(paths, prompter);
     if (!s.main->load()) return s;
