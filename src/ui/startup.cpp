@@ -19,6 +19,10 @@ void configureMemory() {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 }
 
+Started startLauncher(const QString& installDir, core::Prompter& prompter) {
+    return startLauncher(installDir.toStdString(), prompter);
+}
+
 Started startLauncher(const std::string& dir, core::Prompter& prompter) {
     Started s;
     platform::PathMap paths(dir, core::loadDriveTable(dir));

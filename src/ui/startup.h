@@ -19,9 +19,7 @@ struct Started {
 };
 // `installDir` native, as bytes: a folder name that is not UTF-8 keeps its bytes.
 Started startLauncher(const std::string& installDir, core::Prompter& prompter);
-inline Started startLauncher(const QString& installDir, core::Prompter& prompter) {
-    return startLauncher(installDir.toStdString(), prompter);
-}
+Started startLauncher(const QString& installDir, core::Prompter& prompter);
 
 // Keeps the allocator from holding on to the big buffers of a list step (the game list
 // file's bytes, a sort's scratch space) after they are freed: blocks of 128 KiB and more are
