@@ -2,13 +2,15 @@
 // Which folder that is (an option, a variable, the working folder, or the user's data folder
 // made from the shipped demo on first start) is decided in app/install_dir.h.
 #include <QApplication>
-#include <QDir>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/install_dir.h"
+#include "core/settings_store.h"
+#include "platform/fs.h"
+#include "setup/system_emulators.h"
 #include "ui/mainwindow.h"
 #include "ui/prompter.h"
 #include "ui/startup.h"
@@ -17,12 +19,14 @@
 namespace {
 
 // Where the shipped demo install folder may be: beside the installed program
-// (<prefix>/bin/quirn -> <prefix>/share/quirn), at the configured install prefix, and in
-// the source tree for a program run from its build folder.
+// (<prefix>/bin/quirn -> <prefix>/share/quirn-demo), at the configured install prefix, and in
+// the source tree for a program run from its build folder. The demo is installed apart from
+// <prefix>/share/quirn, which is the user's own folder when the prefix is ~/.local; an older
+// install's demo there is the user's folder now and is never taken for the demo.
 std::vector<std::string> shippedDataCandidates() {
     std::vector<std::string> c;
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty()) c.push_back(QDir(exeDir + "/../share/quirn").absolutePath().toStdString());
+    const std::string exeDir = platform::programFolder();
+    if (!exeDir.empty()) c.push_back(platform::absolutePath(exeDir, "../share/" QUIRN_DEMO_NAME));
     c.push_back(QUIRN_SHIPPED_DATA);
     c.push_back(QUIRN_SOURCE_DATA);
     return c;
@@ -35,9 +39,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("quirn");
 
-    std::vector<std::string> args;
-    const QStringList qargs = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < qargs.size(); ++i) args.push_back(qargs[i].toStdString());
+    // Qt took its own arguments out of argv; the rest are kept as the bytes given, never
+    // through a QString: a folder name that is not UTF-8 would not come back the same.
+    std::vector<std::string> args(argv + 1, argv + argc);
     const app::Arguments parsed = app::parseArguments(args);
     if (parsed.help) {
         std::fputs(app::kUsage, stdout);
@@ -51,18 +55,37 @@ int main(int argc, char** argv) {
     app::InstallDirRequest request;
     request.option = parsed.installDir;
     if (const char* env = std::getenv(app::kInstallDirVariable); env && *env) request.environment = env;
-    request.workingDir = QDir::currentPath().toStdString();
+    request.workingDir = platform::currentFolder();
     request.userDataDir = app::userDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     request.shippedData = app::findShippedData(shippedDataCandidates());
 
-    ui::QtPrompter prompter;
     const app::InstallDirChoice choice = app::chooseInstallDir(request);
+    // Also when only asked to show the folder: the folder is made once, and so is this.
+    std::string told;
+    if (app::firstStartOfRealInstall(choice)) {
+        const platform::PathMap paths(choice.dir, core::loadDriveTable(choice.dir));
+        const core::SettingsStore store(paths);
+        const std::vector<std::string> folders(std::begin(setup::kSystemProgramFolders),
+                                               std::end(setup::kSystemProgramFolders));
+        const setup::SystemEmulators found = setup::registerSystemEmulators(store, paths, folders);
+        told = found.message;
+    }
+    if (parsed.showInstallDir) {
+        // Bytes as they are: a folder name need not be UTF-8.
+        if (choice.ok) std::printf("install folder: %s\ndemo install folder: %s\n", choice.dir.c_str(),
+                                   request.shippedData.c_str());
+        else std::fprintf(stderr, "%s\n", choice.message.c_str());
+        if (!told.empty()) std::fprintf(stderr, "%s\n", told.c_str());
+        return choice.ok ? 0 : 1;
+    }
+    ui::QtPrompter prompter;
     if (!choice.ok) {
         std::fprintf(stderr, "%s\n", choice.message.c_str());
         prompter.inform(choice.message);
         return 1;
     }
-    ui::Started started = ui::startLauncher(QString::fromStdString(choice.dir), prompter);
+    if (!told.empty()) prompter.inform(told);
+    ui::Started started = ui::startLauncher(choice.dir, prompter);
     if (!started.ok) return 1;
     return app.exec();
 }

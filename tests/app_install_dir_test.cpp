@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "app/install_dir.h"
 #include "child_process.h"
@@ -113,6 +116,63 @@ TEST(AppInstallDir, IncompleteUserDataFolderGetsWhatItLacks) {
     EXPECT_EQ(tr.t.read("home/.local/share/quirn/cfg/multiarc/multiarc.txt"), tr.t.read("shipped/cfg/multiarc/multiarc.txt"));
     EXPECT_EQ(tr.t.read("home/.local/share/quirn/screens/default.jpg"), "user's own");
     EXPECT_EQ(tr.t.read("home/.local/share/quirn/cfg/logs/Mame.log"), "old");
+}
+
+// Every path below `dir` with its kind, permission bits and contents: what a seeding may
+// not change outside the folder it fills.
+std::string snapshot(const std::string& dir) {
+    std::vector<std::string> rows;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string row = e.path().string().substr(dir.size()) + " " + std::to_string(st.st_mode);
+        if (S_ISREG(st.st_mode)) {
+            ::chmod(e.path().c_str(), st.st_mode | S_IRUSR);
+            std::string bytes;
+            std::FILE* f = std::fopen(e.path().c_str(), "rb");
+            for (int c; f && (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+            if (f) std::fclose(f);
+            ::chmod(e.path().c_str(), st.st_mode & 07777);
+            row += " " + bytes;
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::string out;
+    for (const auto& r : rows) out += r + "\n";
+    return out;
+}
+
+TEST(AppInstallDir, SeedingAPartialUserFolderNeverGoesThroughItsLinks) {
+    Tree tr;
+    tr.t.writeAll({
+        {"shipped/screens/more/deep.jpg", "deep"},
+        {"shipped/skins/Carbon/skin.ini", "skin"},
+        {"outside/shots/mine.jpg", "mine"},
+        {"outside/ro.ini", "read-only"},
+        {"outside/skins/keep.txt", "keep"},
+        {"home/.local/share/quirn/cfg/logs/Mame.log", "old"},
+    });
+    ::chmod(tr.p("outside/ro.ini").c_str(), 0400);
+    ::chmod(tr.p("outside/skins").c_str(), 0500);
+    const std::string user = tr.p("home/.local/share/quirn");
+    // A linked folder where the demo has a folder, a linked read-only file where it has a
+    // file, and a linked read-only folder where it has a folder to open up.
+    ASSERT_EQ(::symlink(tr.p("outside/shots").c_str(), (user + "/screens").c_str()), 0);
+    ASSERT_EQ(::symlink(tr.p("outside/ro.ini").c_str(), (user + "/cfg/quirn.ini").c_str()), 0);
+    ASSERT_EQ(::symlink(tr.p("outside/skins").c_str(), (user + "/skins").c_str()), 0);
+    const std::string before = snapshot(tr.p("outside"));
+
+    const auto c = app::chooseInstallDir(tr.request("home"));
+    ASSERT_TRUE(c.ok) << c.message;
+    EXPECT_TRUE(c.seeded);
+    EXPECT_EQ(snapshot(tr.p("outside")), before);
+    // What is not behind a link was seeded; the links are still the user's links.
+    EXPECT_EQ(tr.t.read("home/.local/share/quirn/cfg/multiarc/multiarc.txt"), tr.t.read("shipped/cfg/multiarc/multiarc.txt"));
+    EXPECT_EQ(tr.t.read("home/.local/share/quirn/cfg/logs/Mame.log"), "old");
+    for (const char* link : {"screens", "cfg/quirn.ini", "skins"})
+        EXPECT_TRUE(std::filesystem::is_symlink(user + "/" + link)) << link;
+    ::chmod(tr.p("outside/skins").c_str(), 0700);
 }
 
 TEST(AppInstallDir, NamedFoldersAreMadeWhenNewOrEmptyAndRefusedOtherwise) {
@@ -234,5 +294,37 @@ TEST(AppInstallDir, Arguments) {
         EXPECT_EQ(a.installDir, r.dir);
         EXPECT_EQ(a.help, r.help);
         EXPECT_EQ(!a.error.empty(), r.error) << a.error;
+        EXPECT_FALSE(a.showInstallDir);
     }
+    const auto shown = app::parseArguments({"--install-dir", "/q", "--show-install-dir"});
+    EXPECT_TRUE(shown.showInstallDir);
+    EXPECT_EQ(shown.installDir, "/q");
+}
+
+TEST(AppInstallDir, OnlyTheFirstStartOfTheUsersFolderRegistersTheSystemsEmulators) {
+    Tree tr;
+    tr.t.write("shipped/cfg/quirn2.ini", "[Emu_Dirs]\r\nRaine=emus\\raine\\\r\n");
+    auto start = [&](std::optional<std::string> option) {
+        auto req = tr.request("home");
+        req.option = std::move(option);
+        return app::chooseInstallDir(req);
+    };
+    auto c = start(std::nullopt);
+    ASSERT_TRUE(c.ok) << c.message;
+    EXPECT_TRUE(c.registrySeeded);
+    EXPECT_TRUE(app::firstStartOfRealInstall(c));
+    c = start(std::nullopt);  // the next start
+    EXPECT_FALSE(app::firstStartOfRealInstall(c));
+    // A folder named by the option is the demo's own copy, stand-ins and all.
+    c = start(tr.p("new/demo"));
+    ASSERT_TRUE(c.ok && c.seeded);
+    EXPECT_FALSE(app::firstStartOfRealInstall(c));
+    // An incomplete user folder that kept its registrations keeps them.
+    Tree again;
+    again.t.write("shipped/cfg/quirn2.ini", "demo");
+    again.t.write("home/.local/share/quirn/cfg/quirn2.ini", "mine");
+    c = app::chooseInstallDir(again.request("home"));
+    ASSERT_TRUE(c.ok && c.seeded);
+    EXPECT_FALSE(app::firstStartOfRealInstall(c));
+    EXPECT_EQ(again.t.read("home/.local/share/quirn/cfg/quirn2.ini"), "mine");
 }

@@ -88,12 +88,14 @@ InstallDirChoice named(const std::string& dir, InstallSource source, const std::
                     "Name an install folder, or a new or empty folder to set one up in.";
         return c;
     }
+    const bool hadRegistry = platform::pathExists(platform::joinPath(dir, "cfg/quirn2.ini"));
     std::string error;
     if (!seed(shipped, dir, error)) {
         c.message = "Cannot set up the install folder " + dir + ": " + error + ".";
         return c;
     }
     c.seeded = true;
+    c.registrySeeded = !hadRegistry && platform::pathExists(platform::joinPath(dir, "cfg/quirn2.ini"));
     c.ok = holdsInstall(dir);
     if (!c.ok) c.message = "The install folder " + dir + " was set up but holds no cfg folder.";
     return c;
@@ -159,6 +161,10 @@ InstallDirChoice chooseInstallDir(const InstallDirRequest& r) {
     return c;
 }
 
+bool firstStartOfRealInstall(const InstallDirChoice& c) {
+    return c.ok && c.source == InstallSource::UserData && c.registrySeeded;
+}
+
 Arguments parseArguments(const std::vector<std::string>& args) {
     Arguments a;
     const std::string opt = kInstallDirOption;
@@ -166,6 +172,8 @@ Arguments parseArguments(const std::vector<std::string>& args) {
         const std::string& s = args[i];
         if (s == "--help" || s == "-h") {
             a.help = true;
+        } else if (s == "--show-install-dir") {
+            a.showInstallDir = true;
         } else if (s == opt) {
             if (i + 1 >= args.size()) {
                 a.error = "The option --install-dir needs a folder.";

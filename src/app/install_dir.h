@@ -42,10 +42,18 @@ struct InstallDirChoice {
     std::string dir;  // absolute, native, no trailing '/'
     InstallSource source = InstallSource::UserData;
     bool seeded = false;  // made from the shipped data by this start
+    // The emulator registrations (cfg/quirn2.ini) are the demo's, copied by this start: on a
+    // user's data folder, the first start of a real install.
+    bool registrySeeded = false;
     std::string message;  // why not, when !ok: shown to the user before the program ends
 };
 
 InstallDirChoice chooseInstallDir(const InstallDirRequest& request);
+
+// True when this start made the user's data folder's registrations from the demo (not a
+// folder named by the option or the variable, nor the demo's own copy): the emulators of
+// this machine then take the place of the demo's stand-ins (setup/system_emulators.h).
+bool firstStartOfRealInstall(const InstallDirChoice& choice);
 
 // True when `dir` holds an install: a folder cfg with a folder cfg/multiarc.
 bool holdsInstall(const std::string& dir);
@@ -60,16 +68,19 @@ std::string findShippedData(const std::vector<std::string>& candidates);
 struct Arguments {
     std::optional<std::string> installDir;
     bool help = false;
+    bool showInstallDir = false;  // choose (and set up) the folder, print it, start no window
     std::string error;  // an unknown option or a missing value
 };
 // The program's own arguments (without argv[0], after Qt took its own).
 Arguments parseArguments(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
-    "Usage: quirn [--install-dir FOLDER]\n"
+    "Usage: quirn [--install-dir FOLDER] [--show-install-dir]\n"
     "\n"
     "  --install-dir FOLDER  work in FOLDER (its cfg, screens, skins, ...); a new or empty\n"
     "                        FOLDER is set up from the shipped demo install folder\n"
+    "  --show-install-dir    choose the install folder as a start does (setting it up when\n"
+    "                        new), print it and the demo install folder, and end\n"
     "\n"
     "Without the option: the folder named by QUIRN_INSTALL_DIR, else the working folder when\n"
     "it holds a cfg folder, else ~/.local/share/quirn (made on first start).\n";

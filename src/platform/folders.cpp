@@ -36,11 +36,18 @@ std::vector<std::string> sortedNamesIn(const std::string& dir, bool& listed) {
 
 class TreeCopier {
 public:
-    FileResult copy(const std::string& from, const std::string& to) {
+    FileResult copy(const std::string& from, const std::string& to, bool top = true) {
         struct stat st {};
         if (::stat(from.c_str(), &st) != 0) return failedAt(errorFromErrno(errno), from);
+        // The target side is never gone through a link below its top: a link the user keeps
+        // in the folder leads anywhere (another folder of theirs, a read-only file), and a
+        // copy through it would write, or change permissions, outside the folder. It is the
+        // user's entry, left as it is, as an existing file is.
+        struct stat there {};
+        const bool exists = ::lstat(to.c_str(), &there) == 0;
+        if (exists && S_ISLNK(there.st_mode) && !top) return {};
         if (S_ISREG(st.st_mode)) {
-            if (pathExists(to)) return {};  // never replaced: the user's own stays
+            if (exists) return {};  // never replaced: the user's own stays
             FileResult r = copyFile(from, to);
             return r ? r : failedAt(r.error, to);
         }
@@ -55,7 +62,7 @@ public:
         const std::vector<std::string> names = sortedNamesIn(from, listed);
         if (!listed) return failedAt(FileError::NoPermission, from);
         for (const std::string& name : names) {
-            if (FileResult r = copy(joinPath(from, name), joinPath(to, name)); !r) return r;
+            if (FileResult r = copy(joinPath(from, name), joinPath(to, name), false); !r) return r;
         }
         return {};
     }
@@ -68,9 +75,10 @@ private:
         if (pathExists(to)) return failedAt(FileError::NotOrdinary, to);
         const mode_t wanted = (mode & 07777) | S_IRWXU;
         if (::mkdir(to.c_str(), wanted) != 0) return failedAt(errorFromErrno(errno), to);
-        // mkdir leaves out what the umask forbids; the owner's own bits must stay.
+        // mkdir leaves out what the umask forbids; the owner's own bits must stay. Only the
+        // folder just made is opened up, never what a link put in its place leads to.
         struct stat st {};
-        if (::stat(to.c_str(), &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
+        if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU)
             ::chmod(to.c_str(), (st.st_mode & 07777) | S_IRWXU);
         return {};
     }

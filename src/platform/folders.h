@@ -35,7 +35,9 @@ int removeStaleFolders(const std::string& parent, const std::string& prefix);
 // folder gets what it lacks. Links in `from` are followed, as a reader of the folder sees
 // it, but a folder met twice (a link loop) is copied once. Every copied file and folder
 // is readable and writable by the user (and folders searchable): the source may be
-// installed read-only. A FIFO, device or socket in `from` is an error. Stops at the first
+// installed read-only. In `to`, links below `to` itself are never followed: a link there is
+// left as it is, with nothing written or chmod-ed through it (it may lead out of the folder).
+// A FIFO, device or socket in `from` is an error. Stops at the first
 // failure; `reason` of the result then names the path that failed.
 FileResult copyTree(const std::string& from, const std::string& to);
 

@@ -39,13 +39,14 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 template <typename Keep>
-std::vector<std::string> listEntries(const std::string& dir, Keep keep) {
+std::vector<std::string> listEntries(const std::string& dir, bool withHidden, Keep keep) {
     std::vector<std::string> out;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return out;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (hidden(name)) continue;
+        if (name == "." || name == "..") continue;
+        if (!withHidden && hidden(name)) continue;
         struct stat st {};
         if (::stat(joinPath(dir, name).c_str(), &st) != 0) continue;
         if (keep(st)) out.push_back(std::move(name));
@@ -162,6 +163,12 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isProgramFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
 bool isLink(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -212,6 +219,26 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
     return s;
 }
 
+std::string currentFolder() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        if (::getcwd(buf.data(), buf.size())) return buf.data();
+        if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string programFolder() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buf.size()) return dirName(std::string(buf.data(), static_cast<std::size_t>(n)));
+        if (buf.size() > (1u << 20)) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
 std::string realPath(const std::string& path) {
     if (path.empty()) return {};
     char* real = ::realpath(path.c_str(), nullptr);
@@ -241,12 +268,12 @@ std::string absolutePath(const std::string& base, const std::string& path) {
     return out.empty() ? "." : out;
 }
 
-std::vector<std::string> listFiles(const std::string& dir) {
-    return listEntries(dir, [](const struct stat& st) { return S_ISREG(st.st_mode); });
+std::vector<std::string> listFiles(const std::string& dir, bool withHidden) {
+    return listEntries(dir, withHidden, [](const struct stat& st) { return S_ISREG(st.st_mode); });
 }
 
-std::vector<std::string> listDirs(const std::string& dir) {
-    return listEntries(dir, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
+std::vector<std::string> listDirs(const std::string& dir, bool withHidden) {
+    return listEntries(dir, withHidden, [](const struct stat& st) { return S_ISDIR(st.st_mode); });
 }
 
 std::string describe(FileError error) {

@@ -31,6 +31,8 @@ std::string dirName(const std::string& path);   // before the last '/'; "." or "
 std::optional<std::string> lookupFile(const std::string& path);
 bool isOrdinaryFile(const std::string& path);  // exists, regular (after symlinks), not hidden
 bool isDirectory(const std::string& path);
+// A program: an ordinary file (links followed) with an execute bit.
+bool isProgramFile(const std::string& path);
 bool isLink(const std::string& path);      // the name itself is a symbolic link
 bool pathExists(const std::string& path);  // anything at all by that name
 // A folder that exists and can be searched: what "make it the current folder" needs.
@@ -55,14 +57,19 @@ std::optional<FileStamp> fileStamp(const std::string& path);
 // The path with every link and "." or ".." resolved, or "" when it cannot be (a part of it
 // is missing, or a loop of links).
 std::string realPath(const std::string& path);
+// The process's working folder and the folder of its own program, as the bytes the system
+// gives (a folder name need not be UTF-8); "" when it cannot be learnt.
+std::string currentFolder();
+std::string programFolder();
 // `path` made absolute against the absolute folder `base` when relative, then tidied by its
 // text alone (no link is followed): "." parts and doubled '/' dropped, ".." taking away the
 // part before it (never above "/"), no trailing '/' except for "/" itself.
 std::string absolutePath(const std::string& base, const std::string& path);
 
-// Sorted by name (byte order); ordinary non-hidden files / non-hidden sub-folders.
-std::vector<std::string> listFiles(const std::string& dir);
-std::vector<std::string> listDirs(const std::string& dir);
+// Sorted by name (byte order); ordinary non-hidden files / non-hidden sub-folders. With
+// `withHidden` the dot names are listed too (a person's picker may ask for them).
+std::vector<std::string> listFiles(const std::string& dir, bool withHidden = false);
+std::vector<std::string> listDirs(const std::string& dir, bool withHidden = false);
 
 // Why a file operation failed, in plain words a message can carry ("the disk is full").
 enum class FileError {

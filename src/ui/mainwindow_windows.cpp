@@ -1,6 +1,8 @@
 // The sub-windows several pages share (History window, documents viewer, rom folder window,
 // options editor), the media of a selected game, and the watch of a started emulator.
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTabWidget>
@@ -155,7 +157,8 @@ void MainWindow::refreshAfterRegister() {
 
 void MainWindow::openRomFolder(const std::string& key, const QString& caption, bool disableMain) {
     if (romDir_) romDir_->close();
-    auto* w = own(*this, new RomDirWindow(paths().drives(), paths().installDir()));
+    auto* w = own(*this, new RomDirWindow(paths().drives(), paths().installDir(), session_.prompter(),
+                                                QFile::encodeName(QDir::homePath()).toStdString()));
     romDir_ = w;
     w->setWindowTitle(caption);
     w->setFolderKey(key);

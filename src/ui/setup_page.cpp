@@ -1,5 +1,7 @@
 #include "ui/setup_page.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 
 #include "app/startup.h"
@@ -7,6 +9,7 @@
 #include "arcade/history.h"
 #include "media/documents.h"
 #include "setup/picker_ok.h"
+#include "setup/picker_path.h"
 #include "setup/registration.h"
 #include "ui/bind.h"
 #include "ui/controls.h"
@@ -20,6 +23,9 @@
 namespace ui {
 
 namespace {
+// The home folder as bytes, for "~" in a typed path and the emulators' own option files.
+std::string homeFolder() { return QFile::encodeName(QDir::homePath()).toStdString(); }
+
 // An option the user changed: the state follows it, and a failed save is told once.
 void optionChanged(Host& host, bool app::WindowState::*option, bool on, const core::Saved& saved) {
     host.session().change([&](app::WindowState& s) { s.*option = on; });
@@ -108,7 +114,7 @@ PickerWindow* SetupPage::exePicker() {
     if (!emudir_) {
         const app::Session& session = host_.session();
         emudir_ = own(host_, new PickerWindow("emudir", "Set  EXE Location", session.paths().drives(),
-                                              session.paths().installDir(), session.prompter(), true));
+                                              session.paths().installDir(), session.prompter(), true, homeFolder()));
         connect(emudir_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
             const app::Session& session = host_.session();
             setup::ExecutablePickerOk r = setup::confirmExecutablePicker(
@@ -131,7 +137,7 @@ void SetupPage::openIniPicker() {
     if (!frmINI_) {
         const app::Session& session = host_.session();
         frmINI_ = own(host_, new PickerWindow("frmINI", "Select INI File", session.paths().drives(),
-                                              session.paths().installDir(), session.prompter(), false));
+                                              session.paths().installDir(), session.prompter(), false, homeFolder()));
         connect(frmINI_, &PickerWindow::accepted, this, [this](const QByteArray& folder, const QByteArray& file) {
             const app::Session& session = host_.session();
             setup::OptionFilePickerOk r = setup::confirmOptionFilePicker(
@@ -144,6 +150,8 @@ void SetupPage::openIniPicker() {
             host_.session().tellSave(r.registration.saved);
         });
     }
+    // The option file the emulator keeps for itself is what the user is most likely after.
+    if (auto usual = setup::usualOptionFile(emulator(), homeFolder())) frmINI_->offerFile(*usual);
     openOver(frmINI_, host_.mainWindow(), true);
 }
 

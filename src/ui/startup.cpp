@@ -20,8 +20,11 @@ void configureMemory() {
 }
 
 Started startLauncher(const QString& installDir, core::Prompter& prompter) {
+    return startLauncher(installDir.toStdString(), prompter);
+}
+
+Started startLauncher(const std::string& dir, core::Prompter& prompter) {
     Started s;
-    std::string dir = installDir.toStdString();
     platform::PathMap paths(dir, core::loadDriveTable(dir));
     s.main = std::make_unique<MainWindow>(paths, prompter);
     if (!s.main->load()) return s;

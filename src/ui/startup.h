@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "core/prompter.h"
 
@@ -16,6 +17,8 @@ struct Started {
     std::unique_ptr<IntroWindow> intro;  // null when there is no intro picture
     bool ok = false;                     // false: a list was missing, the program ends
 };
+// `installDir` native, as bytes: a folder name that is not UTF-8 keeps its bytes.
+Started startLauncher(const std::string& installDir, core::Prompter& prompter);
 Started startLauncher(const QString& installDir, core::Prompter& prompter);
 
 // Keeps the allocator from holding on to the big buffers of a list step (the game list
