@@ -105,3 +105,24 @@ TEST(SystemEmulators, NothingFoundSaysSoAndNoListChangesNothing) {
     EXPECT_TRUE(r.message.empty());
     EXPECT_EQ(bare.reg("Emu_Dirs", "Raine"), "emus\\raine\\");
 }
+
+// The demo's stand-in roms: no tab points at them after the first start of a real install;
+// a rom folder of the user's own (outside the install folder's roms) stays.
+TEST(SystemEmulators, TheDemosRomFoldersAreForgotten) {
+    Machine m;
+    m.t.writeAll({
+        {"inst/cfg/multiarc/romdirs.txt", "\"roms\\arcade\"\n"},
+        {"inst/cfg/multiarc/available.txt", "\"pong\",\"Pong\",\"Mame\",\"roms\\arcade\\\"\n"},
+        {"inst/roms/arcade/pong.zip", ""},
+    });
+    ASSERT_TRUE(m.store.write(core::settings::kEmuRomdir, "FCEUX", "roms\\nes").ok());
+    ASSERT_TRUE(m.store.write(core::settings::kEmuRomdir, "DOSBox", "C:\\home\\me\\dos").ok());
+    const setup::SystemEmulators r = m.run();
+    EXPECT_TRUE(r.demoRomsForgotten);
+    EXPECT_EQ(m.reg("Emu_romdir", "FCEUX"), "");
+    EXPECT_EQ(m.reg("Emu_romdir", "DOSBox"), "C:\\home\\me\\dos");
+    EXPECT_EQ(m.t.read("inst/cfg/multiarc/romdirs.txt"), "");
+    EXPECT_EQ(m.t.read("inst/cfg/multiarc/available.txt"), "");
+    EXPECT_TRUE(platform::pathExists(m.t.native("inst/roms/arcade/pong.zip")));  // left in place
+    EXPECT_NE(r.message.find("stand-in roms"), std::string::npos) << r.message;
+}

@@ -8,6 +8,7 @@
 #include "platform/trust.h"
 #include "setup/emu_search.h"
 #include "setup/registration.h"
+#include "setup/rom_scan.h"
 
 namespace setup {
 
@@ -38,6 +39,25 @@ std::map<std::string, Found> findPrograms(const std::vector<KnownEmulator>& know
     return found;
 }
 
+// The demo's rom folders hold empty stand-in zips for its stand-in emulators: a real
+// emulator given one fails at its start. They stay in the user's folder, but no tab points at
+// them: the default rom folders under the install folder's "roms\" are cleared, and so are
+// the arcade rom folder list and what its scan found there.
+void forgetDemoRoms(const core::SettingsStore& store, const platform::PathMap& paths, SystemEmulators& r) {
+    auto failed = [&](core::Saved s) {
+        if (!s.ok() && r.failed.file.empty()) r.failed = s;
+    };
+    for (const auto& [name, value] : store.readSection(core::settings::kEmuRomdir))
+        if (value.rfind("roms\\", 0) == 0) failed(store.write(core::settings::kEmuRomdir, name, ""));
+    for (const char* list : {kRomDirsList, kAvailableList}) {
+        const std::string native = paths.native(list);
+        if (!platform::pathExists(native)) continue;
+        const platform::FileResult w = platform::atomicWrite(native, "");
+        if (!w.ok()) failed(core::Saved{list, w, true});
+    }
+    r.demoRomsForgotten = r.failed.file.empty();
+}
+
 std::string messageFor(const SystemEmulators& r, const std::vector<std::string>& folders) {
     std::string where;
     for (const std::string& f : folders) where += (where.empty() ? "" : " and ") + f;
@@ -57,6 +77,9 @@ std::string messageFor(const SystemEmulators& r, const std::vector<std::string>&
         m += names + ".";
     }
     m += "\n\nThe demo's stand-in emulators stay in the demo (scripts/demo.sh).";
+    if (r.demoRomsForgotten)
+        m += " So do its stand-in roms: point each emulator at your own rom folders (Setup, \"Rom Dirs\", "
+             "or \"Browse\" on its tab).";
     if (!r.failed.ok() && !r.failed.file.empty())
         m += "\n\n" + r.failed.file + " could not be written: " + r.failed.result.reason;
     return m;
@@ -100,6 +123,7 @@ SystemEmulators registerSystemEmulators(const core::SettingsStore& store, const 
         if (write(core::settings::kEmuDirs, name, "") && write(core::settings::kEmuExes, name, ""))
             r.cleared.push_back(name);
     }
+    forgetDemoRoms(store, paths, r);
     r.message = messageFor(r, folders);
     return r;
 }

@@ -25,6 +25,7 @@ struct SystemEmulators {
     std::vector<std::string> cleared;  // registrations taken away: stand-ins, programs not here
     core::Saved failed;  // the first write that failed (empty file when none)
     bool listRead = false;  // cfg\exefind.txt was there: nothing is changed without it
+    bool demoRomsForgotten = false;  // no tab points at the demo's stand-in roms any more
     std::string message;    // what to tell the user, once
 };
 
