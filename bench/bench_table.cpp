@@ -31,6 +31,14 @@ struct Program {
     QMap<QString, Figure> figures;
     QStringList order;
     Figure value(const QString& name) const { return figures.value(name); }
+    // A floor by the name a label gives it: the benchmark's own name, or that name with the
+    // library's suffixes ("/process_time", "/iterations:3").
+    Figure floor(const QString& name) const {
+        if (figures.contains(name)) return figures.value(name);
+        for (auto f = figures.begin(); f != figures.end(); ++f)
+            if (f.key().startsWith(name + "/")) return f.value();
+        return {};
+    }
 };
 // program -> its figures, for one scale.
 using Run = QMap<QString, Program>;
@@ -110,7 +118,7 @@ void printSteps(const QString& program, const Run& one, const Run& ten) {
         QString floorName, floor1, floor10, r1 = "-", r10 = "-";
         if (kind.startsWith("floor=")) {
             floorName = kind.mid(6);
-            const Figure f1 = a.value(floorName), f10 = b.value(floorName);
+            const Figure f1 = a.floor(floorName), f10 = b.floor(floorName);
             floor1 = ms(f1.cpu);
             r1 = ratio(s1.cpu, f1.cpu);
             r10 = ratio(s10.cpu, f10.cpu);

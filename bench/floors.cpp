@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <unordered_set>
 #include <vector>
 
@@ -41,9 +42,17 @@ void sortViews(std::vector<std::string_view>& v) {
     std::sort(v.begin(), v.end(), [](std::string_view a, std::string_view b) { return core::lessNoCase(a, b); });
 }
 
+// The whole file, whatever its size: a floor has no cap (the 400 MB history at 10x).
 std::string readAll(const std::string& file) {
     std::string bytes;
-    platform::readFile(file, bytes);
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 

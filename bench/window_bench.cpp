@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,7 +52,13 @@ ui::ListSteps* gSteps = nullptr;
 // Runs the event loop until nothing is left to do now (a list step on its worker, posted
 // events, zero timers, the view's deferred layout).
 void settle() {
-    while (gSteps && gSteps->busy()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    // Waits without spinning: the process's CPU time is measured, and a loop polling the
+    // worker would add its own.
+    while (gSteps && gSteps->busy()) {
+        QEventLoop wait;
+        QObject::connect(gSteps, &ui::ListSteps::busyChanged, &wait, &QEventLoop::quit);
+        if (gSteps->busy()) wait.exec();
+    }
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -155,7 +155,7 @@ TEST(CatalogSafety, SpecialAndHugeListsAreRefusedWithTheirReason) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", t.native("cfg/multiarc/clones.txt"));
     const std::string big = t.write("cfg/multiarc/available.txt", "");
-    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(platform::kListLimit) + 1), 0);
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(core::kSetListLimit) + 1), 0);
     struct Row {
         const char* file;
         FileError error;
@@ -209,8 +209,8 @@ TEST(CatalogSafety, EachListHasACapThatFitsWhatItHolds) {
         {keys::kSimulators, MB, ""},
         {keys::kGameList, MB + 1, ""},
         {keys::kCloneList, 64 * MB, ""},
-        {keys::kGameList, 64 * MB + 1, "the file is larger than 64 MB, the most this list may hold"},
-        {keys::kAvailableList, 64 * MB + 1, "the file is larger than 64 MB, the most this list may hold"},
+        {keys::kGameList, 256 * MB + 1, "the file is larger than 256 MB, the most this list may hold"},
+        {keys::kAvailableList, 256 * MB + 1, "the file is larger than 256 MB, the most this list may hold"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.file) + " of " + std::to_string(row.size));

@@ -27,7 +27,9 @@ using Record = std::vector<std::string>;
 // emulators. A cap well above the real size, so a wrong or hostile file costs at most that
 // much memory and time, never what a gigabyte of tiny records would.
 inline constexpr std::uint64_t kShortListLimit = 1ull << 20;
-inline constexpr std::uint64_t kSetListLimit = 64ull << 20;
+// Ten times the lists of today's biggest collections (the multi-arcade emulator's 45,000
+// sets in three emulators' lists: some 7 MB) still fits.
+inline constexpr std::uint64_t kSetListLimit = 256ull << 20;
 // The cap for the list stored as `storedFile` (the set-list cap for any list not named).
 std::uint64_t listLimit(std::string_view storedFile);
 // The longest line a list reader takes. A real record is a few hundred bytes; a longer line
