@@ -18,15 +18,7 @@ namespace {
 constexpr int kArcadeTab = 4;
 
 void writeInstall(const testutil::TempDir& dir) {
-    dir.writeAll({
-        {"cfg/computer/computer.txt", ""},
-        {"cfg/handheld/handheld.txt", ""},
-        {"cfg/console/console.txt", ""},
-        {"cfg/computer/computeremus.txt", ""},
-        {"cfg/handheld/handheldemus.txt", ""},
-        {"cfg/console/consoleemus.txt", ""},
-        {"cfg/singlearc/single.txt", ""},
-        {"cfg/simulator/sims.txt", ""},
+    writeInstallLists(dir, {
         {"cfg/multiarc/multiarc.txt", "\"Alpha\"\n\"Beta\"\n\"Gamma\"\n"},
         {"cfg/multiarc/cat/cats.txt", "\"Shooters\"\n"},
         {"cfg/multiarc/cat/Shooters.txt", "galaga\nbshoot\n"},
@@ -37,9 +29,7 @@ void writeInstall(const testutil::TempDir& dir) {
          "\"bshoot\",\"Beta Shooter\",\"Beta\"\n"
          "\"bpuzzle\",\"Beta Puzzle\",\"Beta\"\n"
          "\"gone\",\"Gamma One\",\"Gamma\"\n"},
-        {"cfg/multiarc/clones.txt", ""},
         {"cfg/multiarc/available.txt", "\"bshoot\",\"Beta Shooter\",\"Beta\"\n"},
-        {"cfg/quirn.ini", "[QUIRN]\n"},
     });
 }
 

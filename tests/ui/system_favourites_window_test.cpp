@@ -19,18 +19,11 @@ constexpr int kSimulatorsTab = 1;
 constexpr int kConsoleTab = 5;
 
 void writeInstall(const testutil::TempDir& dir) {
-    dir.writeAll({
-        {"cfg/computer/computer.txt", ""},
-        {"cfg/handheld/handheld.txt", ""},
+    writeInstallLists(dir, {
         {"cfg/console/console.txt", "\"NES\"\n"},
-        {"cfg/computer/computeremus.txt", ""},
-        {"cfg/handheld/handheldemus.txt", ""},
         {"cfg/console/consoleemus.txt", "\"NES\",\"Test Emu\"\n"},
-        {"cfg/singlearc/single.txt", ""},
         {"cfg/simulator/sims.txt", "\"x\",\"Harbour Pilot\"\n\"y\",\"Sky Sim\"\n"},
         {"cfg/multiarc/multiarc.txt", "\"Mame\"\n"},
-        {"cfg/multiarc/cat/cats.txt", ""},
-        {"cfg/multiarc/clones.txt", ""},
         {"cfg/multiarc/multigames.txt", "\"pong\",\"Pong\",\"Mame\"\n"},
         {"cfg/quirn.ini", "[QUIRN]\n[Emu_Con]\nTest Emu=cmd\n"},
     });

@@ -16,7 +16,7 @@ namespace {
 constexpr int kArcadeTab = 4;
 
 void writeInstall(const testutil::TempDir& dir) {
-    dir.writeAll({
+    writeInstallLists(dir, {
         {"cfg/computer/computer.txt", "\"Amiga\"\n"},
         {"cfg/handheld/handheld.txt", "\"Game Boy\"\n"},
         {"cfg/console/console.txt", "\"NES\"\n"},
@@ -26,10 +26,7 @@ void writeInstall(const testutil::TempDir& dir) {
         {"cfg/singlearc/single.txt", "\"pong\",\"Pong Emu\"\n"},
         {"cfg/simulator/sims.txt", "\"x\",\"Sky Sim\"\n"},
         {"cfg/multiarc/multiarc.txt", "\"Mame\"\n"},
-        {"cfg/multiarc/cat/cats.txt", ""},
-        {"cfg/multiarc/clones.txt", ""},
         {"cfg/multiarc/multigames.txt", "\"pong\",\"Pong\",\"Mame\"\n"},
-        {"cfg/quirn.ini", "[QUIRN]\n"},
     });
 }
 

@@ -11,6 +11,10 @@
 #include <QTreeView>
 #include <QListWidget>
 #include <QTest>
+#include <map>
+#include <string>
+
+#include "testutil.h"
 
 // The control named `name` inside `window`; the test stops when there is none.
 template <typename T = QWidget>
@@ -69,4 +73,22 @@ inline QStringList items(QAbstractItemView* view) {
     QAbstractItemModel* m = view->model();
     for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
     return out;
+}
+
+// An install folder with every list the start reads, empty, and a bare settings file; then
+// `files` (a list named again there replaces the empty one). Each test writes only what its
+// case is about.
+inline void writeInstallLists(const testutil::TempDir& dir,
+                              std::initializer_list<std::pair<std::string, std::string>> files) {
+    std::map<std::string, std::string> all{
+        {"cfg/computer/computer.txt", ""},      {"cfg/handheld/handheld.txt", ""},
+        {"cfg/console/console.txt", ""},        {"cfg/computer/computeremus.txt", ""},
+        {"cfg/handheld/handheldemus.txt", ""},  {"cfg/console/consoleemus.txt", ""},
+        {"cfg/singlearc/single.txt", ""},       {"cfg/simulator/sims.txt", ""},
+        {"cfg/multiarc/multiarc.txt", ""},      {"cfg/multiarc/cat/cats.txt", ""},
+        {"cfg/multiarc/clones.txt", ""},        {"cfg/multiarc/multigames.txt", ""},
+        {"cfg/quirn.ini", "[QUIRN]\n"},
+    };
+    for (const auto& [file, text] : files) all[file] = text;
+    for (const auto& [file, text] : all) dir.writeAll({{file, text}});
 }
