@@ -2,8 +2,8 @@
 // the tail read, one for the number of lines asked, then the log's bytes.
 // - The tail of a file is its last bytes, at most the size asked, from where it says.
 // - The lines are what a plain reading of the tail written here gives: the bytes after the
-//   first line end when the tail starts inside the file, cut at every LF and CR; escape
-//   sequences and control bytes left out, a tab a blank; shown as UTF-8 (else
+//   first line end when the tail starts inside the file, cut at every LF and CR; byte order
+//   marks, escape sequences and control bytes left out, a tab a blank; shown as UTF-8 (else
 //   Windows-1252) without C1 controls; lines blank as shown skipped; cut to 300
 //   characters; the last ones asked for.
 // - Whatever the bytes: at most that many lines, each valid UTF-8 of at most 300 characters
@@ -30,6 +30,10 @@ std::string cleaned(std::string_view raw) {
     std::size_t i = 0;
     while (i < raw.size()) {
         const unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (raw.substr(i, 3) == "\xEF\xBB\xBF") {  // a byte order mark is no text, wherever it is
+            i += 3;
+            continue;
+        }
         if (c == 0x1b) {
             if (i + 1 < raw.size() && raw[i + 1] == '[') {
                 // ESC [ parameters final: the final byte is one of '@' to '~'.
