@@ -343,7 +343,13 @@ TEST_P(RealEmulator, StartsFromItsTab) {
         return;
     }
 
-    const realtest::ProcessView view = realtest::viewProcess(pid);
+    // While the kernel swaps the program in, the process shows no command line for a moment;
+    // on a loaded machine that moment can be seen. What it runs once it runs is what counts.
+    realtest::ProcessView view = realtest::viewProcess(pid);
+    for (int i = 0; i < 250 && (view.argv.empty() || view.exe != fs::canonical(program).string()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        view = realtest::viewProcess(pid);
+    }
     EXPECT_EQ(view.exe, fs::canonical(program).string());
     EXPECT_EQ(view.cwd, programFolder);
     ASSERT_FALSE(view.argv.empty());
