@@ -131,6 +131,7 @@ TEST(GameListLine, Cases) {
         // not taken
         {"Name:     Description:", ListLayout::Words, false, "", ""},
         {"Name:             Description:", ListLayout::Words, false, "", ""},
+        {"\t  Name:     Description:", ListLayout::Words, false, "", ""},  // blanks before the header
         {"Name      \"a set called Name\"", ListLayout::Words, false, "", ""},
         {"", ListLayout::Words, false, "", ""},
         {"    ", ListLayout::Words, false, "", ""},

@@ -29,7 +29,9 @@ std::optional<ListEntry> parseListLine(std::string_view line, ListLayout layout)
     std::size_t wordEnd = 0;
     while (wordEnd < rest.size() && !isBlank(rest[wordEnd])) ++wordEnd;
     std::string_view name = rest.substr(0, wordEnd);
-    if (name.empty() || name == "Name") return std::nullopt;
+    // The list's header ("Name:  Description:"), also when blanks come before it: no set is
+    // named so, and an entry of that name would be taken for the header when read back.
+    if (name.empty() || name == "Name" || name == "Name:") return std::nullopt;
 
     std::string_view description;
     if (layout == ListLayout::Column20) {
