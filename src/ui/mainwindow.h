@@ -18,6 +18,9 @@
 //   ui/arcade_list.*, arcade_audit.*  the Arcade(m) game table and its rom folder audit
 //   ui/mainwindow_memory.cpp  the window as the user left it, found again at the start
 //   ui/gamepad_nav.*          the game controller turned into the keys and clicks a user makes
+//   ui/list_steps.*           the Arcade(m) list steps, a big list read on a worker thread
+//   ui/list_favourites.*      favourites on the system tabs' lists
+//   ui/tab_chain.*            one Tab round per page (focusNextPrevChild)
 #include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
