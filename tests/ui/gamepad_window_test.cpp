@@ -115,6 +115,10 @@ private slots:
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         QCOMPARE(items(games()), kGames);
         QVERIFY(!games()->currentIndex().isValid());
+        // The emulator combo keeps the focus after the pick, and the D-pad would move it: X goes
+        // on to the next control, the search box, whose Down leads into the list.
+        pad->tap(SDL_CONTROLLER_BUTTON_X);
+        QVERIFY(waitFor([&] { return control<QLineEdit>(w, "txtSearch")->hasFocus(); }));
 
         // The D-pad takes the focus into the list and moves down a row a press.
         for (int row = 0; row < 3; ++row) {

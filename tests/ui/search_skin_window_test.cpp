@@ -220,7 +220,7 @@ private slots:
         QVERIFY(w);
         auto* drives = control<QComboBox>(w, "Drive1");
         QCOMPARE(drives->count(), 2);
-        drives->setCurrentIndex(1);  // "d: [...]"
+        pick(drives, drives->itemText(1));  // "d: [...]"
         QCOMPARE(control<QLabel>(w, "Label9")->text(), QString("d:"));
         QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
         QTRY_COMPARE(control<QLabel>(w, "Label2")->text(), QString("FINISHED"));
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(in.reg("Emu_Dirs", "Mame"), std::string("<absent>"));  // drive C was not walked
 
         // The close box during a search ends the walk too; what it wrote stays consistent.
-        drives->setCurrentIndex(0);
+        pick(drives, drives->itemText(0));
         QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
         w->close();
         QTRY_VERIFY(!topWindow<ui::SearchEmuWindow>("searchemu"));

@@ -89,8 +89,7 @@ private slots:
         const std::string before = rd->Dir1->path();
         const int d = rd->Drive1->findText("d:", Qt::MatchStartsWith);
         QVERIFY(d >= 0);
-        rd->Drive1->setCurrentIndex(d);
-        emit rd->Drive1->activated(d);
+        pick(rd->Drive1, rd->Drive1->itemText(d));
         QCOMPARE(prompter.shown, std::vector<std::string>{"Device Not Available"});
         QCOMPARE(rd->Dir1->path(), before);
         prompter.shown.clear();

@@ -255,16 +255,20 @@ private slots:
         TestPrompter prompter;
         ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
         ui::MainWindow* w = s.main.get();
-        auto* combo2 = w->findChild<QComboBox*>("Combo2");
-        combo2->setCurrentIndex(combo2->findText("Mame"));
+        // The emulator chosen on Arcade(m) becomes the Setup tab's choice; going to another
+        // tab runs it.
         auto* tabs = w->findChild<QTabWidget*>("SSTab1");
+        tabs->setCurrentIndex(4);
+        pick(w->findChild<QComboBox*>("Combo1"), "Mame");
+        QCOMPARE(w->findChild<QComboBox*>("Combo2")->currentText(), QString("Mame"));
         tabs->setCurrentIndex(7);
         QVERIFY(w->findChild<QPushButton*>("Command25")->isEnabled());
         QVERIFY(w->findChild<QPushButton*>("Command3")->isEnabled());
         QVERIFY(w->findChild<QPushButton*>("Command6")->isEnabled());
         QCOMPARE(w->findChild<QLabel*>("Label3")->text(), QString("ini"));
-        combo2->setCurrentIndex(combo2->findText("kem"));
         tabs->setCurrentIndex(4);
+        pick(w->findChild<QComboBox*>("Combo1"), "kem");
+        tabs->setCurrentIndex(7);
         QVERIFY(!w->findChild<QPushButton*>("Command25")->isEnabled());
         QVERIFY(w->findChild<QPushButton*>("Command6")->isEnabled());  // never disabled again
     }

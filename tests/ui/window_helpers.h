@@ -2,6 +2,7 @@
 // What a user does in the window tests: find a control or a window by its object name, pick
 // a combo item, click a list row, read a list.
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +35,38 @@ T* topWindow(const char* name) {
     return nullptr;
 }
 
+// A user's choice of `text` in a combo through its list: Alt+Down opens it, the arrow keys
+// move to the item, Enter takes it. Real key events, so the combo's own handling runs and
+// "activated" comes once, for the item taken (the arrows inside the open list pick nothing).
+// What the combo shows afterwards is the program's: it may show another text or refuse.
 inline void pick(QComboBox* combo, const QString& text) {
-    int i = combo->findText(text);
+    const int i = combo->findText(text);
     QVERIFY2(i >= 0, qPrintable(text));
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
+    QVERIFY2(combo->isEnabled(), qPrintable(combo->objectName()));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int n = 0; n < combo->count() && list->currentIndex().row() != i; ++n) QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), i);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    // The list was a window of its own: on a desktop the combo's window is active again once
+    // it folds. The test platform activates the folded list's window late, or not the combo's
+    // at all: the combo's window is made active until it stays so for three looks in a row.
+    QWidget* window = combo->window();
+    if (!window->isVisible()) return;
+    for (int steady = 0, n = 0; steady < 3 && n < 100; ++n) {
+        QTest::qWait(20);
+        if (QApplication::activeWindow() == window) {
+            ++steady;
+        } else {
+            steady = 0;
+            window->activateWindow();
+        }
+    }
+    QCOMPARE(QApplication::activeWindow(), window);
 }
 
 // A user's choice of `text` in a closed combo by keys: Home, then Down until it shows. Each
