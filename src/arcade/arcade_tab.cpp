@@ -173,20 +173,7 @@ TabEffects ArcadeTab::categoryChosen(const std::string& category, bool readmeOn,
 
 ArcadeTab ArcadeTab::forStep(const platform::PathMap& paths) const {
     ArcadeTab t(paths);
-    TabState& s = t.state_;
-    s.emulator = state_.emulator;
-    s.emulatorEnabled = state_.emulatorEnabled;
-    s.allEmus = state_.allEmus;
-    s.allEmusBeforeCategory = state_.allEmusBeforeCategory;
-    s.available = state_.available;
-    s.updateVisible = state_.updateVisible;
-    s.category = state_.category;
-    s.count = state_.count;
-    s.optionsMode = state_.optionsMode;
-    s.exeText = state_.exeText;
-    s.configEnabled = state_.configEnabled;
-    s.runEnabled = state_.runEnabled;
-    s.otherEmusEnabled = state_.otherEmusEnabled;
+    static_cast<TabValues&>(t.state_) = state_;
     return t;
 }
 

@@ -28,8 +28,9 @@
 
 namespace arcade {
 
-// ArcadeTab::forStep copies every field but the list: a new field goes there too.
-struct TabState {
+// What the tab shows besides its list: copied whole when a list step runs on a copy of the
+// tab (ArcadeTab::forStep), where the list itself is not needed.
+struct TabValues {
     std::string emulator;                   // Combo1 text
     bool emulatorEnabled = true;            // Combo1
     bool allEmus = false;                   // Check1
@@ -37,14 +38,17 @@ struct TabState {
     bool available = false;                 // Check2
     bool updateVisible = false;             // Command10
     std::string category = kCategoryPrompt;  // Combo4 text
-    TextColumn entries;                     // List1, sorted
-    TextColumn romSets;                     // the rom set name of each entry (search box)
     std::string count;                      // Text1; empty until a list is built
     std::string optionsMode;                // Label16
     std::string exeText;                    // Label18
     bool configEnabled = false;             // Command4
     bool runEnabled = false;                // cmdRun
     bool otherEmusEnabled = false;          // Command19
+};
+
+struct TabState : TabValues {
+    TextColumn entries;  // List1, sorted
+    TextColumn romSets;  // the rom set name of each entry (search box)
 };
 
 struct TabEffects {

@@ -62,6 +62,15 @@ public:
     }
 };
 
+// The launcher started on `dir`, with Mame registered in the install's folder "emu".
+void startWithMame(const testutil::TempDir& dir, TestPrompter& prompter, ui::Started& s) {
+    s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
+    QVERIFY(s.ok);
+    core::SettingsStore store(s.main->paths());
+    QVERIFY(store.write("Emu_Dirs", "Mame", s.main->paths().stored(dir.native("emu")) + "\\", core::kRegistry).ok());
+    QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
+}
+
 }  // namespace
 
 class SetupScanWindowTest : public QObject {
@@ -168,7 +177,7 @@ private slots:
     void updateGamesThenTheFactsOfTheNewList() {
         testutil::TempDir dir;
         writeInstall(dir);
-        const std::string emu = dir.mkdir("emu");
+        dir.mkdir("emu");
         dir.write("emu/mame",
                   "#!/bin/sh\n[ \"$1\" = -listxml ] || exit 1\n"
                   "echo '<mame><machine name=\"zed\"><description>Zed Blade</description><year>1994</year>"
@@ -177,12 +186,10 @@ private slots:
         dir.write("cfg/gamelistbats/Mame.bat", "printf 'Name:             Description:\\n"
                                                "zed               \"Zed Blade\"\\n' > GameList.lst\n");
         TestPrompter prompter;
-        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
-        QVERIFY(s.ok);
+        ui::Started s;
+        startWithMame(dir, prompter, s);
+        if (QTest::currentTestFailed()) return;
         ui::MainWindow* w = s.main.get();
-        core::SettingsStore store(w->paths());
-        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry).ok());
-        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kArcadePage);
         pick(control<QComboBox>(w, "Combo1"), "Mame");
         control<QTabWidget>(w, "SSTab1")->setCurrentIndex(kSetupPage);
@@ -201,14 +208,12 @@ private slots:
     void updateGamesForMame() {
         testutil::TempDir dir;
         writeInstall(dir);
-        const std::string emu = dir.mkdir("emu");
+        dir.mkdir("emu");
         TestPrompter prompter;
-        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
-        QVERIFY(s.ok);
+        ui::Started s;
+        startWithMame(dir, prompter, s);
+        if (QTest::currentTestFailed()) return;
         ui::MainWindow* w = s.main.get();
-        core::SettingsStore store(w->paths());
-        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry).ok());
-        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
         dir.write("cfg/gamelistbats/Mame.bat",
                   "sleep 0.4\nprintf 'Name:             Description:\\n"
                   "zed               \"Zed Blade\"\\nalpha             \"Alpha \"One\" Mission\"\\n' > GameList.lst\n");
@@ -254,7 +259,7 @@ private slots:
                          "\"alpha\",\"Alpha \"\"One\"\" Mission\",\"StretchMame32\"\r\n"));
         // The arcade tab shows the new list at once.
         QCOMPARE(items(list), (QStringList{"Alpha \"One\" Mission", "Zed Blade"}));
-        QVERIFY(std::filesystem::is_empty(emu));
+        QVERIFY(std::filesystem::is_empty(dir.native("emu")));
 
         // A script that fails: the message, and the game list as it was.
         const std::string had = dir.read("cfg/multiarc/multigames.txt");
@@ -271,14 +276,12 @@ private slots:
     void updateGamesCancelEndsTheScriptAndKeepsTheList() {
         testutil::TempDir dir;
         writeInstall(dir);
-        const std::string emu = dir.mkdir("emu");
+        dir.mkdir("emu");
         TestPrompter prompter;
-        ui::Started s = ui::startLauncher(QString::fromStdString(dir.path()), prompter);
-        QVERIFY(s.ok);
+        ui::Started s;
+        startWithMame(dir, prompter, s);
+        if (QTest::currentTestFailed()) return;
         ui::MainWindow* w = s.main.get();
-        core::SettingsStore store(w->paths());
-        QVERIFY(store.write("Emu_Dirs", "Mame", w->paths().stored(emu) + "\\", core::kRegistry).ok());
-        QVERIFY(store.write("Emu_Exes", "Mame", "mame", core::kRegistry).ok());
         const std::string escaped = dir.native("escaped"), grouped = dir.native("grouped");
         dir.write("cfg/gamelistbats/Mame.bat",
                   "echo 'zed  \"Zed\"' > GameList.lst\n"
