@@ -99,8 +99,9 @@ void SystemPage::build(QWidget* page) {
 }
 
 void SystemPage::bind() {
-    favourites_ = new ListFavourites(host_.session(), roms_ ? roms_ : emus_, favouritesView_, info_.caption,
-                                     [this](const QListWidgetItem* item) { return favouriteKey(item); }, this);
+    // Lives with the page (its parent): the marks follow the list's rows by themselves.
+    new ListFavourites(host_.session(), roms_ ? roms_ : emus_, favouritesView_, info_.caption,
+                       [this](const QListWidgetItem* item) { return favouriteKey(item); }, this);
     if (system_) connect(system_, &QComboBox::activated, this, [this] { systemChosen(); });
     onPick(emus_, [this] { emulatorChosen(); });
     connect(run_, &QPushButton::clicked, this, [this] { launch(); });

@@ -19,7 +19,6 @@ namespace app { struct StartupState; }
 namespace ui {
 
 class Host;
-class ListFavourites;
 
 class SystemPage : public QObject {
     Q_OBJECT
@@ -54,7 +53,6 @@ private:
     QPushButton* manual_ = nullptr;
     QPushButton* screenShots_ = nullptr;
     QPushButton* favouritesView_ = nullptr;
-    ListFavourites* favourites_ = nullptr;
 };
 
 }  // namespace ui
