@@ -8,6 +8,11 @@
 #   scripts/fuzz.sh [seconds-per-target] [target ...]     (default: 30 s, every target)
 #   scripts/fuzz.sh 3600 history                          (one target for an hour)
 #
+# With QUIRN_FUZZ_SEED=N a run is repeatable: libFuzzer's random seed is N and the run starts
+# from the repository's seeds alone (a fresh build-fuzz/corpus-seedN/), so the same code
+# meets the same inputs on every machine. CI runs so; a run without it explores further from
+# what earlier runs learnt, which is how new faults are found.
+#
 # Targets: every fuzz/<target>_fuzz.cpp. A finding stops the run; the input is kept as
 # build-fuzz/crash-<target>-*, and can be replayed with build-fuzz/fuzz/fuzz_<target> FILE.
 set -e
@@ -35,6 +40,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 # "0m5.340s 0m1.280s" (user, system) -> seconds.
 seconds() { echo "$1 $2" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'; }
 
+corpus=$out/corpus
+seed=""
+if [ -n "${QUIRN_FUZZ_SEED:-}" ]; then
+  corpus=$out/corpus-seed$QUIRN_FUZZ_SEED
+  rm -rf "$corpus"
+  seed=-seed=$QUIRN_FUZZ_SEED
+fi
+
 status=0
 for t in $targets; do
   case $t in
@@ -46,7 +59,7 @@ for t in $targets; do
     zipdir) max=65536 ;;
     *) max=8192 ;;
   esac
-  mkdir -p "$out/corpus/$t"
+  mkdir -p "$corpus/$t"
   seeds=""
   [ -d "fuzz/corpus/$t" ] && seeds="fuzz/corpus/$t"
   log=$out/fuzz-$t.log
@@ -54,8 +67,8 @@ for t in $targets; do
   # The machine may be shared: the rate per second of the fuzzer's own CPU time says what it
   # reaches, the rate per second of the clock what this run got.
   if ( nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/crash-$t-" \
-      "$out/corpus/$t" $seeds >"$log" 2>&1; rc=$?; times >"$log.cpu"; exit $rc ); then
+      -rss_limit_mb=2048 -print_final_stats=1 $seed -artifact_prefix="$out/crash-$t-" \
+      "$corpus/$t" $seeds >"$log" 2>&1; rc=$?; times >"$log.cpu"; exit $rc ); then
     cpu=$(seconds $(tail -n 1 "$log.cpu"))
     awk -v t="fuzz_$t" -v secs="$secs" -v cpu="$cpu" -v load="$(cut -d' ' -f1 /proc/loadavg)" '
       /stat::number_of_executed_units/ { runs = $2 }

@@ -132,6 +132,7 @@ TEST(GameListLine, Cases) {
         {"Name:     Description:", ListLayout::Words, false, "", ""},
         {"Name:             Description:", ListLayout::Words, false, "", ""},
         {"\t  Name:     Description:", ListLayout::Words, false, "", ""},  // blanks before the header
+        {"  Name:Description:  \"x\"", ListLayout::Words, false, "", ""},    // the header's words run together
         {"Name      \"a set called Name\"", ListLayout::Words, false, "", ""},
         {"", ListLayout::Words, false, "", ""},
         {"    ", ListLayout::Words, false, "", ""},

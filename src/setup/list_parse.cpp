@@ -22,16 +22,16 @@ ListLayout listLayoutFor(const std::string& emulator) {
 
 std::optional<ListEntry> parseListLine(std::string_view line, ListLayout layout) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, 5) == "Name:") return std::nullopt;
 
     std::string_view rest = line;
     while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
     std::size_t wordEnd = 0;
     while (wordEnd < rest.size() && !isBlank(rest[wordEnd])) ++wordEnd;
     std::string_view name = rest.substr(0, wordEnd);
-    // The list's header ("Name:  Description:"), also when blanks come before it: no set is
-    // named so, and an entry of that name would be taken for the header when read back.
-    if (name.empty() || name == "Name" || name == "Name:") return std::nullopt;
+    // The list's header ("Name:  Description:"), also when blanks come before it or nothing
+    // separates the two words: no set is named so, and an entry of that name would be taken
+    // for the header when read back.
+    if (name.empty() || name == "Name" || name.substr(0, 5) == "Name:") return std::nullopt;
 
     std::string_view description;
     if (layout == ListLayout::Column20) {
