@@ -10,7 +10,9 @@
 //  - one zip added to a folder already audited: the audit's update (its directory read,
 //    the sets that look there audited again, the changed statuses given). Goal: at most
 //    10 ms of work. Two cases: a clone's own zip, and the device zip 2,519 sets use.
-// The data are generated once per run in a temporary folder (bench/gen_audit_facts.h).
+// The data are generated once per run in a temporary folder (bench/gen_audit_facts.h), at
+// the run's scale (--scale=N, as every benchmark here); scripts/bench.sh runs 1x and 10x and
+// prints each step beside its floor and its 10x time over its 1x time.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +27,8 @@
 
 #include "audit/audit.h"
 #include "audit/dir_cache.h"
+#include "bench_data.h"
+#include "floors.h"
 #include "gen_arcade_data.h"
 #include "gen_audit_facts.h"
 
@@ -122,15 +126,16 @@ std::size_t floorPass(const std::string& folder) {
 }
 
 void BM_Floor(benchmark::State& state) {
-    Scale& s = data(static_cast<std::size_t>(state.range(0)));
+    Scale& s = data(static_cast<std::size_t>(benchdata::scale()));
     for (auto _ : state) benchmark::DoNotOptimize(floorPass(s.folder));
     state.counters["zips"] = static_cast<double>(s.zips);
+    floors::floor(state, "list the rom folder, read every zip's central directory once");
 }
 
 // ---- the audit --------------------------------------------------------------------------------
 
 void BM_FullAudit(benchmark::State& state) {
-    Scale& s = data(static_cast<std::size_t>(state.range(0)));
+    Scale& s = data(static_cast<std::size_t>(benchdata::scale()));
     std::size_t complete = 0;
     for (auto _ : state) {
         auto a = audit::Audit::run(s.facts, {s.folder});
@@ -142,23 +147,25 @@ void BM_FullAudit(benchmark::State& state) {
     }
     state.counters["sets"] = static_cast<double>(s.facts->size());
     state.counters["complete"] = static_cast<double>(complete);
+    floors::step(state, "BM_Floor", "full audit: every set against the zips' directories");
 }
 
 // The audit's first part alone: the folder listed and every archive named after a set read
 // and indexed, no set audited. Tells the reading from the auditing.
 void BM_FullAudit_ReadingOnly(benchmark::State& state) {
-    Scale& s = data(static_cast<std::size_t>(state.range(0)));
+    Scale& s = data(static_cast<std::size_t>(benchdata::scale()));
     for (auto _ : state) {
         audit::RomFolders content(*s.facts, {s.folder});
         benchmark::DoNotOptimize(content.scanAll({}, nullptr));
     }
+    floors::step(state, "BM_Floor", "the audit's reading alone: folder listed, directories indexed");
 }
 
 // The audit after a restart: the directories kept in cfg/audit.db loaded, the folder listed
 // with a look at each file, and only the archives whose stamp changed read (none here).
 void BM_FullAudit_Restart(benchmark::State& state) {
-    Scale& s = data(static_cast<std::size_t>(state.range(0)));
-    const std::string db = tempDir().path() + "/audit" + std::to_string(state.range(0)) + ".db";
+    Scale& s = data(static_cast<std::size_t>(benchdata::scale()));
+    const std::string db = tempDir().path() + "/audit" + std::to_string(benchdata::scale()) + ".db";
     if (!std::filesystem::exists(db) && !audit::saveDirectories(db, audit::Audit::run(s.facts, {s.folder})->content()).ok())
         state.SkipWithError("cannot save the directories");
     for (auto _ : state) {
@@ -168,11 +175,12 @@ void BM_FullAudit_Restart(benchmark::State& state) {
         a.reset();
         state.ResumeTiming();
     }
+    floors::step(state, "BM_Floor", "audit after a restart, directories from cfg/audit.db");
 }
 
 // One zip put into the audited folder: its update, timed; taken out again, not timed.
 void zipAdded(benchmark::State& state, bool device) {
-    Scale& s = data(static_cast<std::size_t>(state.range(0)));
+    Scale& s = data(static_cast<std::size_t>(benchdata::scale()));
     const std::string& zip = device ? s.deviceZip : s.cloneZip;
     const std::string away = tempDir().path() + "/away.zip";
     std::filesystem::rename(zip, away);
@@ -193,70 +201,32 @@ void zipAdded(benchmark::State& state, bool device) {
     std::filesystem::rename(away, zip);
     state.counters["changed"] = static_cast<double>(changed);
     state.counters["reaudited"] = static_cast<double>(reaudited);
+    state.SetLabel(device ? "goal=10;the zip of the device 2,519 sets use added: their audit updated"
+                          : "goal=10;a clone's zip added: its audit updated");
 }
 
 void BM_ZipAdded_Clone(benchmark::State& state) { zipAdded(state, false); }
 void BM_ZipAdded_BusiestDevice(benchmark::State& state) { zipAdded(state, true); }
 
-// The console report, then the ratios the goals are stated in. The machine is shared: of
-// the repetitions of a step, the fastest (the least disturbed) stands for it, floor and
-// audit alike. Wall time is what the user waits; CPU time (all threads) is the work done.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-            keepMin(wall_, name, r.GetAdjustedRealTime());
-            keepMin(cpu_, name, r.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nRatios, fastest of the repetitions (wall time; CPU time of all threads in brackets):\n");
-        for (const char* scale : {"1", "10"}) {
-            const std::string f = std::string("BM_Floor/") + scale, a = std::string("BM_FullAudit/") + scale;
-            if (wall_.count(f) && wall_.count(a))
-                std::printf("  full audit %sx / floor %sx: %.2fx (%.2fx)   goal <= 2x\n", scale, scale, wall_[a] / wall_[f],
-                            cpu_[a] / cpu_[f]);
-        }
-        if (wall_.count("BM_FullAudit/1") && wall_.count("BM_FullAudit/10"))
-            std::printf("  full audit 10x / 1x: %.2fx (%.2fx)   goal <= 11x\n", wall_["BM_FullAudit/10"] / wall_["BM_FullAudit/1"],
-                        cpu_["BM_FullAudit/10"] / cpu_["BM_FullAudit/1"]);
-        for (const auto& [name, t] : wall_) {
-            if (name.rfind("BM_ZipAdded", 0) == 0)
-                std::printf("  %-32s %.3f ms of work (%.3f ms CPU)   goal <= 10 ms\n", name.c_str(), t, cpu_[name]);
-        }
-    }
-
-private:
-    static void keepMin(std::map<std::string, double>& m, const std::string& k, double v) {
-        auto it = m.find(k);
-        if (it == m.end() || v < it->second) m[k] = v;
-    }
-    std::map<std::string, double> wall_, cpu_;
-};
-
 }  // namespace
 
 // CPU time of the whole process: the audit reads archives on a few threads.
-BENCHMARK(BM_Floor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_FullAudit)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_FullAudit_ReadingOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3)->MeasureProcessCPUTime();
-BENCHMARK(BM_FullAudit_Restart)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3)->MeasureProcessCPUTime();
-BENCHMARK(BM_ZipAdded_Clone)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_ZipAdded_BusiestDevice)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullAudit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullAudit_ReadingOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullAudit_Restart)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ZipAdded_Clone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipAdded_BusiestDevice)->Unit(benchmark::kMillisecond);
 
 // Freed memory stays in the process between iterations, so an iteration does not pay the
 // first touch of fresh pages again.
 int main(int argc, char** argv) {
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    benchdata::takeScale(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -19,7 +19,7 @@ out=${QUIRN_BENCH_DIR:-$(pwd)/build-bench}
 reps=${QUIRN_BENCH_REPS:-5}
 reps10=${QUIRN_BENCH_REPS10:-3}
 scales=${QUIRN_BENCH_SCALES:-1 10}
-programs=${*:-arcade_bench window_bench search_filter_bench setup_bench emu_search_bench}
+programs=${*:-arcade_bench window_bench search_filter_bench setup_bench audit_bench emu_search_bench}
 jobs=${QUIRN_JOBS:-$(nproc)}
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIRN_BUILD_TESTS=OFF \
