@@ -3,10 +3,9 @@
 // measured in the same run:
 //  - scan of the game list against a rom folder of 10,000 x scale zips named after sets plus
 //    sub-folders, and a second folder of 2,000 x scale zips; with and without "Merged Sets"
-//    over the clone list (26,051 x scale records). Floors: each rom folder listed once and
-//    the game list read once into records (with the clone list read too, for the merged
-//    floor); and the same with the scan's output written once as lists are written
-//    (flushed, renamed);
+//    over the clone list (26,051 x scale records). Floor: each rom folder and its sub-folders
+//    listed once, the game list read once into records (the clone list too, for the merged
+//    scan), and the scan's output written once as lists are written (flushed, renamed);
 //  - game list update for Mame from the emulator's full list (45,294 x scale sets) into the
 //    shipped game list of every emulator (47,096 records; at scale 10, its Mame share ten
 //    times). Floor: the old list read once into records, the emulator's list read once, and
@@ -84,17 +83,11 @@ Data& data() {
 
 std::size_t readRecords(const std::string& file) { return floors::splitRecords(file); }
 
-void BM_Floor_ScanListFoldersReadGameList(benchmark::State& state) {
-    Data& d = data();
-    for (auto _ : state) {
-        std::size_t n = readRecords(d.gameListFile);
-        for (const auto& f : d.folders) n += floors::listFolder(f);
-        benchmark::DoNotOptimize(n);
-    }
-    floors::floor(state, "list each rom folder once, read the game list into records");
-}
-
-void floorWithWrite(benchmark::State& state, bool merged) {
+// The scan's floor: what it must do at the least, plainly. Each rom folder listed once, and
+// each of its sub-folders (a set may be a folder of files, which the scan looks into); the
+// game list (and under "Merged Sets" the clone list) read once into records; the scan's
+// output written once, flushed and renamed over the old list.
+void floorScan(benchmark::State& state, bool merged) {
     Data& d = data();
     std::string out;
     {
@@ -105,25 +98,17 @@ void floorWithWrite(benchmark::State& state, bool merged) {
     for (auto _ : state) {
         std::size_t n = readRecords(d.gameListFile);
         if (merged) n += readRecords(d.cloneListFile);
-        for (const auto& f : d.folders) n += floors::listFolder(f);
+        for (const auto& f : d.folders) n += floors::listTree(f);
         bool ok = platform::atomicWrite(target, out).ok();
         benchmark::DoNotOptimize(n + ok);
     }
-    floors::floor(state, merged ? "the merged floor, and the scan's output written once (flushed, renamed)"
-                                : "the scan floor, and the scan's output written once (flushed, renamed)");
+    floors::floor(state, merged ? "list each rom folder and its sub-folders, read the game list and the clone "
+                                  "list into records, write the output once"
+                                : "list each rom folder and its sub-folders, read the game list into records, "
+                                  "write the output once");
 }
-void BM_Floor_ScanAndWriteOutput(benchmark::State& state) { floorWithWrite(state, false); }
-void BM_Floor_ScanMergedAndWriteOutput(benchmark::State& state) { floorWithWrite(state, true); }
-
-void BM_Floor_ScanMergedAlsoReadCloneList(benchmark::State& state) {
-    Data& d = data();
-    for (auto _ : state) {
-        std::size_t n = readRecords(d.gameListFile) + readRecords(d.cloneListFile);
-        for (const auto& f : d.folders) n += floors::listFolder(f);
-        benchmark::DoNotOptimize(n);
-    }
-    floors::floor(state, "list each rom folder once, read the game list and the clone list into records");
-}
+void BM_Floor_Scan(benchmark::State& state) { floorScan(state, false); }
+void BM_Floor_ScanMerged(benchmark::State& state) { floorScan(state, true); }
 
 void scanBench(benchmark::State& state, bool merged) {
     Data& d = data();
@@ -135,8 +120,8 @@ void scanBench(benchmark::State& state, bool merged) {
     }
     state.counters["found"] = static_cast<double>(r.found);
     state.counters["records"] = static_cast<double>(r.records);
-    if (merged) floors::step(state, "BM_Floor_ScanMergedAlsoReadCloneList", "rom scan with Merged Sets");
-    else floors::step(state, "BM_Floor_ScanListFoldersReadGameList", "rom scan: every set in every folder");
+    if (merged) floors::step(state, "BM_Floor_ScanMerged", "rom scan with Merged Sets");
+    else floors::step(state, "BM_Floor_Scan", "rom scan: every set in every folder");
 }
 void BM_Scan(benchmark::State& state) { scanBench(state, false); }
 void BM_ScanMerged(benchmark::State& state) { scanBench(state, true); }
@@ -175,11 +160,9 @@ void BM_UpdateRebuild(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Floor_ScanListFoldersReadGameList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_ScanAndWriteOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_ScanMergedAlsoReadCloneList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Floor_ScanMergedAndWriteOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ScanMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_UpdateReadBothWriteOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateRebuild)->Unit(benchmark::kMillisecond);

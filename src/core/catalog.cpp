@@ -239,20 +239,45 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
     });
 }
 
+namespace {
+
+void appendField(std::string& out, std::string_view f) {
+    out += '"';
+    // Most fields hold nothing to change: appended in runs, a byte at a time only where one
+    // must be changed (find_first_of would search the set of three for every byte).
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c != '"' && c != '\r' && c != '\n') continue;
+        out.append(f.data() + run, i - run);
+        if (c == '"') out += "\"\"";
+        else out += ' ';  // a line break would split the record
+        run = i + 1;
+    }
+    out.append(f.data() + run, f.size() - run);
+    out += '"';
+}
+
+}  // namespace
+
 std::string formatRecord(const Record& fields) {
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out += ',';
-        out += '"';
-        for (char c : fields[i]) {
-            if (c == '"') out += "\"\"";
-            else if (c == '\r' || c == '\n') out += ' ';  // a line break would split the record
-            else out += c;
-        }
-        out += '"';
+        appendField(out, fields[i]);
     }
     out += "\r\n";
     return out;
+}
+
+void appendRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (std::string_view f : fields) {
+        if (!first) out += ',';
+        first = false;
+        appendField(out, f);
+    }
+    out += "\r\n";
 }
 
 bool Catalog::forEachNative(const std::string& nativeFile, std::size_t fields,

@@ -8,6 +8,7 @@
 // malformed line never shifts the records after it.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ std::vector<std::string> splitItems(std::string_view line);
 void forEachItem(std::string_view bytes, const std::function<void(std::string_view)>& fn);
 // "\"a\",\"b\"\r\n"
 std::string formatRecord(const Record& fields);
+// The same line appended to `out`, from views: for writers of many records at once.
+void appendRecord(std::string& out, std::initializer_list<std::string_view> fields);
 
 // The fields of one record as views, valid only during the call that gives them: mostly
 // into the list's bytes, for a field with a doubled quote into a buffer of the reader's.

@@ -65,6 +65,9 @@ namespace {
 bool isHidden(std::string_view name) { return !name.empty() && name[0] == '.'; }
 
 std::uint64_t nameHash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+// The high half of a hash, kept in a table's slot beside the row: a probe compares it before
+// it reads the row, whose key lies elsewhere in memory.
+std::uint32_t tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 // What one rom folder holds, listed once: the set names of its non-hidden zip files and the
 // names of its sub-folders, in an open-addressing table probed with the set's hash, which
@@ -120,7 +123,7 @@ private:
         }
         entries_.push_back({std::string(name), h, kind});
         if (entries_.size() * 2 > slots_.size()) {
-            slots_.assign(slots_.size() * 2, 0);
+            slots_.assign(slots_.size() * 2, Slot{0, 0});
             mask_ = slots_.size() - 1;
             for (std::uint32_t i = 0; i < entries_.size(); ++i) place(i);
         } else {
@@ -130,13 +133,15 @@ private:
 
     void place(std::uint32_t i) {
         std::size_t at = entries_[i].hash & mask_;
-        while (slots_[at]) at = (at + 1) & mask_;
-        slots_[at] = i + 1;
+        while (slots_[at].entry) at = (at + 1) & mask_;
+        slots_[at] = {i + 1, tag(entries_[i].hash)};
     }
 
     Entry* find(std::string_view name, std::uint64_t hash) {
-        for (std::size_t at = hash & mask_; slots_[at]; at = (at + 1) & mask_) {
-            Entry& e = entries_[slots_[at] - 1];
+        const std::uint32_t t = tag(hash);
+        for (std::size_t at = hash & mask_; slots_[at].entry; at = (at + 1) & mask_) {
+            if (slots_[at].tag != t) continue;  // most misses end here, without touching the entry
+            Entry& e = entries_[slots_[at].entry - 1];
             if (e.hash == hash && e.name == name) return &e;
         }
         return nullptr;
@@ -149,8 +154,12 @@ private:
 
     std::string native_;
     bool listed_ = false;
+    struct Slot {
+        std::uint32_t entry;  // 1 + its index in entries_; 0 for an empty slot
+        std::uint32_t tag;
+    };
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, 0);
+    std::vector<Slot> slots_ = std::vector<Slot>(1024, Slot{0, 0});
     std::size_t mask_ = 1023;
 };
 
@@ -167,10 +176,10 @@ public:
             hashes_.reserve(size / 24);
             spans_.reserve(size / 24 * fields_);
         }
-        return core::Catalog::forEachNative(file, fields_, [&](const core::Record& r) {
-            for (const std::string& f : r) {
-                spans_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(f.size())});
-                text_ += f;
+        return core::Catalog::forEachViewNative(file, fields_, [&](const core::RecordView& r) {
+            for (std::size_t i = 0; i < fields_; ++i) {
+                spans_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(r[i].size())});
+                text_ += r[i];
             }
             hashes_.push_back(nameHash(r[key_]));
         });
@@ -203,33 +212,30 @@ public:
         std::size_t cap = 16;
         while (cap < t.size() * 2) cap <<= 1;
         mask_ = cap - 1;
-        slots_.assign(cap, kNone);
-        std::vector<std::uint32_t> last;  // per head: its chain's last row
+        slots_.assign(cap, Slot{kNone, 0, 0});
         for (std::uint32_t row = 0; row < t.size(); ++row) {
-            std::size_t at = t.keyHash(row) & mask_;
-            for (; slots_[at] != kNone; at = (at + 1) & mask_) {
-                const std::uint32_t head = slots_[at];
-                if (t.keyHash(head) == t.keyHash(row) && t.key(head) == t.key(row)) break;
+            const std::uint64_t hash = t.keyHash(row);
+            std::size_t at = hash & mask_;
+            for (; slots_[at].head != kNone; at = (at + 1) & mask_) {
+                const std::uint32_t head = slots_[at].head;
+                if (slots_[at].tag == tag(hash) && t.keyHash(head) == hash && t.key(head) == t.key(row)) break;
             }
-            if (slots_[at] == kNone) {
-                slots_[at] = row;
-                headLast_.emplace_back(row, row);
-                headOf_.push_back(static_cast<std::uint32_t>(headLast_.size() - 1));
+            Slot& slot = slots_[at];
+            if (slot.head == kNone) {
+                slot = {row, row, tag(hash)};
                 continue;
             }
-            // Append to the chain of the head found in this slot.
-            const std::uint32_t head = slots_[at];
-            const std::uint32_t h = headOf_[head];
-            next_[headLast_[h].second] = row;
-            headLast_[h].second = row;
-            headOf_.push_back(h);
+            next_[slot.last] = row;  // appended to the chain of the head found in this slot
+            slot.last = row;
         }
     }
 
     // First row with this key, or kNone; then next(row) until kNone.
     std::uint32_t first(std::string_view key, std::uint64_t hash) const {
-        for (std::size_t at = hash & mask_; slots_[at] != kNone; at = (at + 1) & mask_) {
-            const std::uint32_t head = slots_[at];
+        const std::uint32_t t = tag(hash);
+        for (std::size_t at = hash & mask_; slots_[at].head != kNone; at = (at + 1) & mask_) {
+            if (slots_[at].tag != t) continue;
+            const std::uint32_t head = slots_[at].head;
             if (table_.keyHash(head) == hash && table_.key(head) == key) return head;
         }
         return kNone;
@@ -237,16 +243,18 @@ public:
     std::uint32_t next(std::uint32_t row) const { return next_[row]; }
 
 private:
+    struct Slot {
+        std::uint32_t head, last;  // the key's first and last rows
+        std::uint32_t tag;
+    };
     const ListTable& table_;
     std::vector<std::uint32_t> next_;
-    std::vector<std::uint32_t> slots_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> headLast_;  // (head row, last row)
-    std::vector<std::uint32_t> headOf_;                              // per row: its head's index
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
 using Emit = std::function<void(std::string_view set, std::string_view description,
-                                std::string_view emulator, const std::string& folder)>;
+                                std::string_view emulator, std::string_view folder)>;
 
 // The scan's order of work, shared by the writer and by scanRecords. False on a failure.
 bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progress, const Emit& emit,
@@ -310,8 +318,8 @@ std::string availableNotWrittenMessage(const std::string& reason) {
 ScanRecords scanRecords(const platform::PathMap& paths, bool merged, const ScanProgress& progress) {
     ScanRecords r;
     r.ok = scan(paths, merged, progress,
-                [&](std::string_view s, std::string_view d, std::string_view e, const std::string& f) {
-                    r.records.push_back({std::string(s), std::string(d), std::string(e), f});
+                [&](std::string_view s, std::string_view d, std::string_view e, std::string_view f) {
+                    r.records.push_back({std::string(s), std::string(d), std::string(e), std::string(f)});
                 },
                 r.found);
     if (!r.ok) r.records.clear();
@@ -326,8 +334,8 @@ ScanResult runScan(const platform::PathMap& paths, const ScanRequest& request, b
     std::string bytes;
     std::size_t found = 0;
     bool ok = scan(paths, request.merged, progress,
-                   [&](std::string_view s, std::string_view d, std::string_view e, const std::string& f) {
-                       bytes += core::formatRecord({std::string(s), std::string(d), std::string(e), f});
+                   [&](std::string_view s, std::string_view d, std::string_view e, std::string_view f) {
+                       core::appendRecord(bytes, {s, d, e, f});
                        ++r.records;
                    },
                    found);
