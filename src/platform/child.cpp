@@ -98,6 +98,11 @@ Child Child::start(const ChildStart& childStart, std::string& error) {
         error = spawnError(errno);
         return c;
     }
+    // A program that prints hundreds of megabytes (a full machine list) writes while the
+    // reader parses what came before. With the default 64 KB the two take turns; a larger
+    // pipe lets each run on its own core. The size the system allows at most; the default
+    // stays where it refuses.
+    if (piped) ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     std::vector<std::string> argStore{childStart.program};
     argStore.insert(argStore.end(), childStart.args.begin(), childStart.args.end());
     std::vector<char*> argv;
@@ -117,6 +122,9 @@ Child Child::start(const ChildStart& childStart, std::string& error) {
     }
     c.pid_ = pid;
     c.pipe_ = piped ? fds[0] : -1;
+    // Our end reads without blocking: read() is tried first and poll() waited on only when
+    // nothing is there, one system call per piece while the program prints fast.
+    if (piped) ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     return c;
 }
 
@@ -153,14 +161,18 @@ void Child::closePipe() {
 Child::Read Child::read(char* buffer, std::size_t capacity, std::size_t& got, int waitMillis) {
     got = 0;
     if (pipe_ < 0) return Read::End;
-    pollfd p{pipe_, POLLIN, 0};
-    int r;
-    while ((r = ::poll(&p, 1, waitMillis)) < 0 && errno == EINTR) {
-    }
-    if (r < 0) return Read::Error;
-    if (r == 0) return Read::Idle;
     ssize_t n;
-    while ((n = ::read(pipe_, buffer, capacity)) < 0 && errno == EINTR) {
+    for (bool waited = false;; waited = true) {
+        while ((n = ::read(pipe_, buffer, capacity)) < 0 && errno == EINTR) {
+        }
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+        if (waited) return Read::Idle;  // woken, yet nothing to read: as a wait that timed out
+        pollfd p{pipe_, POLLIN, 0};
+        int r;
+        while ((r = ::poll(&p, 1, waitMillis)) < 0 && errno == EINTR) {
+        }
+        if (r < 0) return Read::Error;
+        if (r == 0) return Read::Idle;
     }
     if (n < 0) return Read::Error;
     if (n == 0) {
