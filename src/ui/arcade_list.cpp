@@ -102,7 +102,8 @@ void ArcadeList::build(QWidget* f, int top, Anchors& anchors) {
     header->setSortIndicatorShown(true);
     header->setSortIndicator(0, Qt::AscendingOrder);
     header->setStretchLastSection(false);
-    const int widths[arcade::kGameColumns] = {220, 22, 64, 44, 120, 80, 44, 56, 104};
+    // Room for most set names (up to 16 characters) and makers; the game's name takes the rest.
+    const int widths[arcade::kGameColumns] = {220, 22, 96, 44, 170, 80, 44, 56, 104};
     for (int c = 0; c < arcade::kGameColumns; ++c) List1->setColumnWidth(c, px(widths[c]));
     anchors.add(List1, kGrow);
     showFilterControls();
@@ -372,7 +373,9 @@ bool ArcadeList::searchKey(QKeyEvent* k) {
 }
 
 bool ArcadeList::eventFilter(QObject* watched, QEvent* ev) {
-    if (watched == List1 && ev->type() == QEvent::Resize) fitNameColumn();
+    // The viewport's own resize: the list's comes before the list has resized its viewport,
+    // which would fit the column to the old width.
+    if (watched == List1->viewport() && ev->type() == QEvent::Resize) fitNameColumn();
     if (watched == List1 && ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         const bool f = k->key() == Qt::Key_F && !(k->modifiers() & ~Qt::KeypadModifier);

@@ -292,9 +292,12 @@ void ArcadePage::showFacts() {
     for (const std::string* p : {&d.year, &d.manufacturer, &d.status, &d.players, &d.controls})
         if (!p->empty()) parts << QString::fromStdString(*p);
     if (!d.players.empty()) parts[parts.indexOf(QString::fromStdString(d.players))] += "P";
-    lblFacts->setText(parts.join(" \u00b7 "));
     QString tip = parts.join("\n");
-    if (!d.parent.empty()) tip += "\nClone of " + QString::fromStdString(d.parent);
+    if (!d.parent.empty()) {
+        parts << "clone of " + QString::fromStdString(d.parent);
+        tip += "\nClone of " + QString::fromStdString(d.parent);
+    }
+    lblFacts->setText(parts.join(" \u00b7 "));
     lblFacts->setToolTip(tip);
 }
 

@@ -243,17 +243,38 @@ void MainWindow::moveToWidth(int clientWidth) {
 
 void MainWindow::narrow() {
     widened_ = false;
+    if (widenedInPlace_) {  // the list takes the pictures' room back; the window stays
+        widenedInPlace_ = false;
+        setMinimumWidth(normalWidth());
+        extraWidth_ += widenedWidth() - normalWidth();
+        placeControls();
+        return;
+    }
     moveToWidth(normalWidth() + extraWidth_);
 }
 
 void MainWindow::widen() {
     widened_ = true;
+    // A window the user made wide enough (a maximised one, which cannot grow) holds the
+    // pictures as it is: the list gives up their room. A smaller one grows to show them.
+    const int panel = widenedWidth() - normalWidth();
+    if (extraWidth_ >= panel) {
+        widenedInPlace_ = true;
+        extraWidth_ -= panel;
+        placeControls();
+        setMinimumWidth(widenedWidth());
+        return;
+    }
     moveToWidth(widenedWidth() + extraWidth_);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* ev) {
     QWidget::resizeEvent(ev);
     if (!moving_) extraWidth_ = std::max(0, width() - (widened_ ? widenedWidth() : normalWidth()));
+    placeControls();
+}
+
+void MainWindow::placeControls() {
     const int extraHeight = std::max(0, height() - twips(5640));
     anchors_.apply(extraWidth_, extraHeight);
     if (arcade_) arcade_->resized(extraWidth_, extraHeight);

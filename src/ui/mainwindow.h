@@ -104,6 +104,7 @@ private:
     void rememberNow();
     void narrow();
     void widen();
+    void placeControls();  // every control where the window's size and the widening put it
     void moveToWidth(int clientWidth);
     void placeBesideMain(QWidget* sub, int below = 0);
     void deleteWindows();
@@ -134,6 +135,7 @@ private:
     bool widened_ = false;
     bool moving_ = false;      // the widening motion runs: its steps are not the user's resize
     int extraWidth_ = 0;       // the width the user added to the window, kept across widening
+    bool widenedInPlace_ = false;  // the pictures took room from the list, not the screen
     QWidget* pages_[8] = {};
     ArcadePage* arcade_ = nullptr;
     SetupPage* setup_ = nullptr;

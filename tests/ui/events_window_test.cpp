@@ -133,6 +133,32 @@ private slots:
         QVERIFY(!panel->pixmap().isNull());
     }
 
+    // A window made wide (as a maximised one is) shows the pictures inside itself, beside
+    // the list, without growing past the screen; the list takes the room back after.
+    void picturesOfAWideWindowStandBesideTheList() {
+        pick(control<QComboBox>(w, "Combo1"), "Mame");
+        w->resize(w->width() + 900, w->height());
+        QTRY_VERIFY(games()->width() > 900);
+        clickRow(games(), "Donkey Kong (US set 1)");
+        const int windowWidth = w->width();
+        const int listWidth = games()->width();
+        auto* panel = control<QLabel>(w, "Image1");
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
+        QVERIFY(w->isWidened());
+        QCOMPARE(w->width(), windowWidth);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!panel->pixmap().isNull());
+        const QRect inWindow = QRect(panel->mapTo(w, QPoint(0, 0)), panel->size());
+        QVERIFY2(w->rect().contains(inWindow), "the pictures lie outside the window");
+        QVERIFY(games()->mapTo(w, QPoint(games()->width(), 0)).x() <= inWindow.left());
+        QVERIFY(games()->width() < listWidth);
+
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
+        QVERIFY(!w->isWidened());
+        QCOMPARE(w->width(), windowWidth);
+        QCOMPARE(games()->width(), listWidth);
+    }
+
     // The emulator already current on Console: a click runs its choice again, so a rom
     // folder set meanwhile shows.
     void clickOnTheCurrentConsoleEmulatorAfterItsRomFolderIsSet() {

@@ -181,6 +181,10 @@ private slots:
         QCOMPARE(cell(games(), "Pac-Man (Midway)", "Year"), QString("1980"));
         QCOMPARE(cell(games(), "Donkey Kong (US set 1)", "Manufacturer"), QString("Nintendo of America"));
         QCOMPARE(cell(games(), "Puck Man (Japan set 1)", "Status"), QString("Good"));
+        // The facts of the game clicked, its parent named for a clone.
+        clickRow(games(), "Puck Man (Japan set 1)");
+        QCOMPARE(control<QLabel>(w, "lblFacts")->text(),
+                 QString("1980 \u00b7 Namco \u00b7 Good \u00b7 clone of pacman: Pac-Man (Midway)"));
 
         // Hide clones with a click on the box.
         auto* clones = control<QCheckBox>(w, "chkHideClones");
@@ -201,11 +205,21 @@ private slots:
         QCOMPARE(items(games()), (QStringList{"Donkey Kong (US set 1)", "Pac-Man (Midway)"}));
         QCOMPARE(games()->currentIndex().data().toString(), QString("Pac-Man (Midway)"));
 
-        // A larger window gives the list the room.
+        // A larger window gives the list the room, and the list gives it to the game's name.
         const QSize before = games()->size();
         w->resize(w->width() + 400, w->height() + 300);
         QVERIFY(waitFor([&] { return games()->width() >= before.width() + 400; }, 2000));
         QCOMPARE(games()->height(), before.height() + 300);
+        // Wider still, past the room the other columns take: the game's name fills the rest.
+        const int nameBefore = games()->columnWidth(0);
+        w->resize(w->width() + 600, w->height());
+        auto columnsFill = [&] {
+            int total = 0;
+            for (int c = 0; c < games()->model()->columnCount(); ++c)
+                if (!games()->isColumnHidden(c)) total += games()->columnWidth(c);
+            return total >= games()->viewport()->width() && games()->columnWidth(0) > nameBefore;
+        };
+        QVERIFY(waitFor(columnsFill, 2000));
 
         // A new version of the emulator: its facts are stale, said once, the rebuild offered.
         dir->write("emus/mame/mame", std::string(kEmulator) + "# 0.252\n");
