@@ -420,6 +420,7 @@ TEST(ArcadeLaunch, PerGameOptionFileSwappedInAndRestoredAfterTheAnswer) {
             EXPECT_EQ(in.dir.read(optionFile("Mame")), *row.ownAfterRestore);
         }
         EXPECT_EQ(in.dir.read(backupFile("Mame")), row.backupAfterLaunch);
+        EXPECT_FALSE(in.dir.exists("cfg/gameini/Mame.bak.pending"));  // the swap is over
     }
 }
 
@@ -756,6 +757,47 @@ TEST(ArcadeLaunch, ASwapLeftUnfinishedIsRestoredFirstNeverBackedUpOver) {
         EXPECT_EQ(in.dir.read(backupFile("Mame")), "changed since");
         EXPECT_TRUE(third.undo(kRestoreOptionFile));
         EXPECT_EQ(in.dir.read(optionFile("Mame")), "changed since");
+    }
+}
+
+// The same for an emulator that had no option file: the file the launcher leaves is the
+// per-game copy, which the next start removes, so the game's options never become the
+// emulator's own. A launch before that start does not guess: it is refused, nothing changes.
+TEST(ArcadeLaunch, ASwapWithoutAnOptionFileLeftUnfinishedLeavesNoOptionFile) {
+    for (const bool launchFirst : {false, true}) {
+        SCOPED_TRACE(launchFirst ? "a per-game launch, then the start" : "the next start");
+        Install in;
+        registerArcade(in, "Mame");
+        in.dir.write("roms/pacman.zip", "mine");
+        writeLists(in, "", "");
+        writeOptionFiles(in, "Mame", {std::nullopt, std::nullopt});
+        in.dir.write(launch::gameIniFile("Mame", "Galaga"), "galaga's options");
+
+        const Launched first = runLaunch(in, {"Mame", "pacman", "Pac-Man", false});
+        ASSERT_TRUE(first.report.started) << first.report.startError;
+        ASSERT_EQ(in.dir.read(optionFile("Mame")), "per game");
+        ASSERT_EQ(in.dir.read("cfg/gameini/Mame.bak.pending"), "none");
+
+        if (launchFirst) {
+            const Launched second = runLaunch(in, {"Mame", "pacman", "Galaga", false});
+            EXPECT_FALSE(second.report.started);
+            EXPECT_EQ(in.dir.read(optionFile("Mame")), "per game");
+            EXPECT_EQ(in.dir.read("cfg/gameini/Mame.bak.pending"), "none");
+        }
+        std::vector<std::string> failed;
+        EXPECT_EQ(launch::restoreUnfinishedSwaps(in.store, &failed), Names{"Mame"});
+        EXPECT_TRUE(failed.empty());
+        EXPECT_FALSE(in.dir.exists(optionFile("Mame")));
+        EXPECT_FALSE(in.dir.exists("cfg/gameini/Mame.bak.pending"));
+        EXPECT_FALSE(in.dir.exists(backupFile("Mame")));
+
+        // Then a per-game launch goes as for any emulator without an option file.
+        const Launched next = runLaunch(in, {"Mame", "pacman", "Galaga", false});
+        ASSERT_TRUE(next.report.started) << next.report.startError;
+        EXPECT_EQ(in.dir.read(optionFile("Mame")), "galaga's options");
+        EXPECT_TRUE(next.undo(kRestoreOptionFile));
+        EXPECT_FALSE(in.dir.exists(optionFile("Mame")));
+        EXPECT_FALSE(in.dir.exists("cfg/gameini/Mame.bak.pending"));
     }
 }
 

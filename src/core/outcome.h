@@ -122,6 +122,7 @@ struct UndoStep {
     std::string question;  // the OK box before it, after the game
     std::string file;      // native
     std::string backup;    // native; RestoreOptionFile only
+    std::string mark;      // native; RestoreOptionFile without a backup: removed after `file`
     bool operator==(const UndoStep&) const = default;
 };
 

@@ -81,8 +81,10 @@ UndoStep deleteTempRomStep(const RomStaging& staging) {
 }
 
 UndoStep restoreOptionFileStep(const OptionFileSwap& swap) {
-    return {UndoStep::Kind::RestoreOptionFile, kRestoreDefaultsQuestion, swap.optionFile,
-            swap.optionFileExisted ? swap.backup : std::string()};
+    if (swap.optionFileExisted)
+        return {UndoStep::Kind::RestoreOptionFile, kRestoreDefaultsQuestion, swap.optionFile, swap.backup, ""};
+    return {UndoStep::Kind::RestoreOptionFile, kRestoreDefaultsQuestion, swap.optionFile, "",
+            swap.backup + kSwapMarkSuffix};
 }
 
 void readLists(const std::string& set, const core::Catalog& catalog, ArcadeLaunchValues& v) {

@@ -12,6 +12,7 @@
 // whatever the emulator and the description hold, two different descriptions never share
 // one, and names without such characters (nor '%') are unchanged.
 #include <string>
+#include <string_view>
 
 namespace launch {
 
@@ -27,7 +28,10 @@ std::string gameIniBackup(const std::string& emulator);                         
 // launch that never got to its restore (the launcher killed, the session ended during the
 // game): the emulator's option file still holds a per-game copy and the backup the user's own
 // options, which go back first and are never overwritten by a new backup.
+// A mark that holds kNoOptionFile tells of a swap for an emulator that had no option file:
+// the file there is the per-game copy, and putting things back means removing it.
 inline constexpr const char* kSwapMarkSuffix = ".pending";
+inline constexpr std::string_view kNoOptionFile = "none";
 std::string gameIniSwapMark(const std::string& emulator);  // ...E.bak.pending
 
 }  // namespace launch
