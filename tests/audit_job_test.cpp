@@ -53,6 +53,19 @@ struct Fixture {
 
 }  // namespace
 
+// The counts add up to the sets audited: the sets that need no rom files are counted too.
+TEST(AuditJob, TallyTextCountsEverySet) {
+    const struct {
+        audit::Tally tally;
+        const char* text;
+    } rows[] = {
+        {{1204, 12, 43911, 167}, "Audited 45,294 sets of Mame: 1,204 complete, 12 incomplete, 43,911 not found, 167 need "
+                                 "no rom files."},
+        {{2, 1, 0, 0}, "Audited 3 sets of Mame: 2 complete, 1 incomplete, 0 not found."},
+    };
+    for (const auto& row : rows) EXPECT_EQ(audit::tallyText("Mame", row.tally), row.text);
+}
+
 TEST(AuditJob, FactsFromTheDatabaseAuditAsTheListItself) {
     Fixture f;
     std::string message;

@@ -109,8 +109,10 @@ Tally tallyOf(const Audit& audit) {
 std::string tallyText(const std::string& emulator, const Tally& t) {
     using facts::groupedCount;
     const std::size_t sets = t.complete + t.incomplete + t.notFound + t.nothingNeeded;
+    // Every set audited is in one of the counts, so that they add up to the first.
     return "Audited " + groupedCount(sets) + " sets of " + emulator + ": " + groupedCount(t.complete) +
-           " complete, " + groupedCount(t.incomplete) + " incomplete, " + groupedCount(t.notFound) + " not found.";
+           " complete, " + groupedCount(t.incomplete) + " incomplete, " + groupedCount(t.notFound) + " not found" +
+           (t.nothingNeeded ? ", " + groupedCount(t.nothingNeeded) + " need no rom files." : std::string("."));
 }
 
 platform::FileResult publishAvailable(const platform::PathMap& paths, const Audit& audit,

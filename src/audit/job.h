@@ -52,7 +52,8 @@ struct JobResult {
 JobResult runJob(const JobRequest& request, JobProgress& progress);
 
 Tally tallyOf(const Audit& audit);
-// "Audited 45,294 sets of Mame: 1,204 complete, 12 incomplete, 44,078 not found."
+// "Audited 45,294 sets of Mame: 1,204 complete, 12 incomplete, 43,911 not found, 167 need no
+// rom files." (the last part only when there are such sets)
 std::string tallyText(const std::string& emulator, const Tally& t);
 
 // The available-games list from `audit`, written over the old one (audit/available.h says
