@@ -119,7 +119,7 @@ TEST(Outcome, OfALaunchReport) {
     started.started = true;
     started.minimizeMain = started.hideHistory = true;
     started.process.argv = {"mame", "pacman"};
-    started.afterGame = {{core::UndoStep::Kind::DeleteTempRom, "Click OK To Delete Temp Rom", "/roms/pacman.zip", ""}};
+    started.afterGame = {{core::UndoStep::Kind::DeleteTempRom, "Click OK To Delete Temp Rom", "/roms/pacman.zip", "", ""}};
     const core::Outcome s = launch::outcome(started);
     EXPECT_EQ(s.acts, (std::vector<Act>{Act::MinimizeMain, Act::HideHistory}));
     ASSERT_TRUE(s.started);

@@ -151,9 +151,9 @@ TEST(ArcadeLaunch, PlanOfAStagedPerGameLaunchComparedWhole) {
                                            in.dir.native(optionFile("Other")),
                                            in.dir.native(backupFile("Other")), true};
     expected.afterGame = {
-        {kDeleteTempRom, "Click OK To Delete Temp Rom", in.dir.native("roms/pacman.zip"), ""},
+        {kDeleteTempRom, "Click OK To Delete Temp Rom", in.dir.native("roms/pacman.zip"), "", ""},
         {kRestoreOptionFile, "Click OK To Restore Emu Defaults", in.dir.native(optionFile("Other")),
-         in.dir.native(backupFile("Other"))},
+         in.dir.native(backupFile("Other")), ""},
     };
     ASSERT_TRUE(std::holds_alternative<ArcadeLaunchPlan>(planned));
     EXPECT_EQ(std::get<ArcadeLaunchPlan>(planned), expected);

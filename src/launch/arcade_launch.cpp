@@ -77,7 +77,7 @@ std::vector<std::string> commandArgv(const std::string& program, const std::stri
 }
 
 UndoStep deleteTempRomStep(const RomStaging& staging) {
-    return {UndoStep::Kind::DeleteTempRom, kDeleteTempRomQuestion, staging.to, ""};
+    return {UndoStep::Kind::DeleteTempRom, kDeleteTempRomQuestion, staging.to, "", ""};
 }
 
 UndoStep restoreOptionFileStep(const OptionFileSwap& swap) {
