@@ -47,3 +47,31 @@ TEST(AppWindowPlace, WithNoPlaceOffTheTabsItStaysOnTheScreen) {
     const Point q = app::placeBeside({0, 0, 600, 400}, {0, 0, 600, 400}, 700, 500, {0, 0, 640, 480});
     EXPECT_EQ(q, (Point{0, 0}));
 }
+
+// A screen the main window fills: every place covers some of it. The window goes where it
+// covers least, weighing the pictures and the Run button above the rest of the tab control.
+TEST(AppWindowPlace, OnASmallScreenWhereItCoversLeast) {
+    const Rect screen{0, 0, 800, 600};
+    const Rect main{0, 0, 800, 600};
+    const Rect tabs{0, 20, 500, 560};
+    const Rect run{400, 550, 80, 24};
+    struct Row {
+        const char* what;
+        Rect pictures;
+        Point at;
+    } rows[] = {
+        // The corner under the pictures covers nothing.
+        {"a free corner under the pictures", {500, 20, 300, 300}, {500, 400}},
+        // Pictures down the whole right side: over the list, not over them.
+        {"over the list rather than the pictures", {500, 20, 300, 580}, {0, 0}},
+    };
+    for (const auto& r : rows) {
+        const std::vector<app::Avoid> avoid{{tabs, 1}, {r.pictures, 4}, {run, 4}};
+        const Point p = app::placeBeside(main, avoid, 300, 200, screen);
+        EXPECT_EQ(p, r.at) << r.what << ": got " << p.x << "," << p.y;
+        const Rect placed{p.x, p.y, 300, 200};
+        EXPECT_TRUE(placed.inside(screen)) << r.what;
+        EXPECT_FALSE(placed.intersects(r.pictures)) << r.what;
+        EXPECT_FALSE(placed.intersects(run)) << r.what;
+    }
+}

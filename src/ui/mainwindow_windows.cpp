@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTabWidget>
@@ -58,12 +59,23 @@ void MainWindow::placeBesideMain(QWidget* sub, int below) {
     const QRect frame = frameGeometry();
     const QSize border = frame.size() - size();
     const QRect avail = screen()->availableGeometry();
-    const QRect tabs(tabs_->mapToGlobal(QPoint(0, 0)), tabs_->size());
+    auto onScreen = [](const QWidget* w) {
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        return app::Rect{at.x(), at.y(), w->width(), w->height()};
+    };
+    // The tab control; above it, the pictures and the Run button, which a window that must
+    // cover something covers last.
+    std::vector<app::Avoid> avoid{{onScreen(tabs_), 1}};
+    if (auto* pictures = findChild<QWidget*>("Image1", Qt::FindDirectChildrenOnly); pictures && isWidened())
+        avoid.push_back({onScreen(pictures), 4});
+    if (QWidget* page = tabs_->currentWidget()) {
+        for (const QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == "Run") avoid.push_back({onScreen(b), 4});
+    }
     const QSize outer = sub->size() + border;
-    const app::Point p = app::placeBeside({frame.left(), frame.top(), frame.width(), frame.height()},
-                                          {tabs.left(), tabs.top(), tabs.width(), tabs.height()}, outer.width(),
-                                          outer.height(), {avail.left(), avail.top(), avail.width(), avail.height()},
-                                          below);
+    const app::Point p = app::placeBeside({frame.left(), frame.top(), frame.width(), frame.height()}, avoid,
+                                          outer.width(), outer.height(),
+                                          {avail.left(), avail.top(), avail.width(), avail.height()}, below);
     sub->move(p.x, p.y);
 }
 
