@@ -190,8 +190,9 @@ bool HistoryIndex::build(const HistorySource& source, const Key& key, const std:
                          const std::string& parent, std::vector<std::string>& rowsOut) {
     clear();
     // A full history file names some 40,000 sets, an entry takes a few hundred bytes: room
-    // by the size, so a small text does not pay for a big table.
-    last_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(1 << 16, key.size / 256 + 16)));
+    // by the size, so a small text does not pay for a big table and a big one is never
+    // rehashed while it fills (each rehash walks every entry again, out of cache).
+    last_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(1u << 24, key.size / 256 + 16)));
     Reader r(romSet, parent);
     std::uint64_t lineStart = 0;
     std::uint32_t item = 0;

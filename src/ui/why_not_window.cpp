@@ -60,6 +60,10 @@ WhyNotWindow::WhyNotWindow() : SubWindow("frmWhyNot", "Why Not", QSize(px(620), 
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
+namespace {
+const QString kPickAFile = "Pick a missing file to see where it was looked for.";
+}  // namespace
+
 void WhyNotWindow::showSet(const audit::WhyNot& why) {
     why_ = why;
     setWindowTitle("Why Not: " + toQ(why.set));
@@ -75,9 +79,10 @@ void WhyNotWindow::showSet(const audit::WhyNot& why) {
         item->setText(3, crcText(f));
         item->setText(4, toQ(f.wrong));
     }
-    // No row is current until the user picks one.
+    // No row is current until the user picks one; the places are those of the file picked.
     lstMissing->setCurrentItem(nullptr);
     lstLookedIn->clear();
+    lblLookedIn->setText(why.missing.empty() ? QString() : kPickAFile);
     lstProblems->clear();
     for (const std::string& p : why.problems) lstProblems->addItem(toQ(p));
     lblProblems->setVisible(!why.problems.empty());
@@ -86,7 +91,10 @@ void WhyNotWindow::showSet(const audit::WhyNot& why) {
 
 void WhyNotWindow::showLookedIn(int row) {
     lstLookedIn->clear();
-    if (row < 0 || row >= static_cast<int>(why_.missing.size())) return;
+    if (row < 0 || row >= static_cast<int>(why_.missing.size())) {
+        lblLookedIn->setText(why_.missing.empty() ? QString() : kPickAFile);
+        return;
+    }
     const audit::WhyNotFile& f = why_.missing[static_cast<std::size_t>(row)];
     lblLookedIn->setText(toQ(f.name) + " was looked for in:");
     for (const std::string& where : f.lookedIn) lstLookedIn->addItem(toQ(where));

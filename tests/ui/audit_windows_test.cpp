@@ -58,8 +58,9 @@ private slots:
         QCOMPARE(parent->text(3), QString("58b2f47c"));
         QCOMPARE(parent->text(4), QString("galaga.zip holds it with CRC 12345678"));
         QCOMPARE(w.lstMissing->topLevelItem(1)->text(1), QString("device (namco54)"));
-        // Nothing picked yet: no place shown.
+        // Nothing picked yet: no place shown, and the window says how to see them.
         QCOMPARE(w.lstLookedIn->count(), 0);
+        QCOMPARE(w.lblLookedIn->text(), QString("Pick a missing file to see where it was looked for."));
         QVERIFY(!w.lstProblems->isVisible());
 
         clickTreeRow(w.lstMissing, "54xx.bin");
