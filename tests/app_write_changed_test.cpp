@@ -80,14 +80,7 @@ TEST(WriteChanged, ComparesTheWholeValue) {
 // writes nothing and has nothing to tell.
 TEST(WriteChanged, StartRecordsTheInstallFolderOnlyWhenItMoved) {
     Install in;
-    in.dir.writeAll({
-        {"cfg/computer/computer.txt", ""},    {"cfg/handheld/handheld.txt", ""},
-        {"cfg/console/console.txt", ""},      {"cfg/computer/computeremus.txt", ""},
-        {"cfg/handheld/handheldemus.txt", ""}, {"cfg/console/consoleemus.txt", ""},
-        {"cfg/singlearc/single.txt", ""},     {"cfg/simulator/sims.txt", ""},
-        {"cfg/multiarc/multiarc.txt", ""},    {"cfg/multiarc/cat/cats.txt", ""},
-        {"cfg/quirn.ini", "[QUIRN]\nDefaultDir=C:\\somewhere\\else\nHistory=yes\n"},
-    });
+    testutil::writeInstallLists(in.dir, {{"cfg/quirn.ini", "[QUIRN]\nDefaultDir=C:\\somewhere\\else\nHistory=yes\n"}});
     core::Catalog catalog(in.paths);
     app::StartupResult first = app::loadMainWindow(in.store, catalog);
     ASSERT_TRUE(first.ok);

@@ -2,6 +2,7 @@
 // A temporary install folder for a test, removed at the end. Files are written from a table
 // of (stored relative path, contents); "\n" in contents is written as CR LF when asked.
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -28,5 +29,23 @@ public:
 private:
     std::string path_;
 };
+
+// An install folder with every list the start reads, empty, and a bare settings file; then
+// `files` (a list named again there replaces the empty one). Each test writes only what its
+// case is about.
+inline void writeInstallLists(const TempDir& dir,
+                              std::initializer_list<std::pair<std::string, std::string>> files) {
+    std::map<std::string, std::string> all{
+        {"cfg/computer/computer.txt", ""},      {"cfg/handheld/handheld.txt", ""},
+        {"cfg/console/console.txt", ""},        {"cfg/computer/computeremus.txt", ""},
+        {"cfg/handheld/handheldemus.txt", ""},  {"cfg/console/consoleemus.txt", ""},
+        {"cfg/singlearc/single.txt", ""},       {"cfg/simulator/sims.txt", ""},
+        {"cfg/multiarc/multiarc.txt", ""},      {"cfg/multiarc/cat/cats.txt", ""},
+        {"cfg/multiarc/clones.txt", ""},        {"cfg/multiarc/multigames.txt", ""},
+        {"cfg/quirn.ini", "[QUIRN]\n"},
+    };
+    for (const auto& [file, text] : files) all[file] = text;
+    for (const auto& [file, text] : all) dir.writeAll({{file, text}});
+}
 
 }  // namespace testutil

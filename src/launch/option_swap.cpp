@@ -16,8 +16,9 @@ bool saysNoOptionFile(const std::string& mark) {
     return platform::readFile(mark, text, 64) && text == kNoOptionFile;
 }
 
-// The per-game copy removed where the user had no option file; the mark goes only once that
-// worked. Only an ordinary file is removed: anything else is not what the swap put there.
+// The per-game copy removed where the user had no option file; the mark (if any) goes only
+// once that worked. Only an ordinary file is removed: anything else is not what the swap put
+// there.
 bool removePerGameCopy(const std::string& optionFile, const std::string& mark) {
     if (platform::isLink(mark)) return false;
     if (platform::pathExists(optionFile) &&
@@ -78,10 +79,7 @@ bool swapOptionFile(const OptionFileSwap& swap) {
 }
 
 bool restoreOptionFile(const UndoStep& step) {
-    if (step.backup.empty()) {
-        if (step.mark.empty()) return platform::removeFile(step.file);
-        return removePerGameCopy(step.file, step.mark);
-    }
+    if (step.backup.empty()) return removePerGameCopy(step.file, step.mark);
     return putBackupBack(step.backup, step.file);
 }
 

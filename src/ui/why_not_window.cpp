@@ -81,8 +81,7 @@ void WhyNotWindow::showSet(const audit::WhyNot& why) {
     }
     // No row is current until the user picks one; the places are those of the file picked.
     lstMissing->setCurrentItem(nullptr);
-    lstLookedIn->clear();
-    lblLookedIn->setText(why.missing.empty() ? QString() : kPickAFile);
+    showLookedIn(-1);
     lstProblems->clear();
     for (const std::string& p : why.problems) lstProblems->addItem(toQ(p));
     lblProblems->setVisible(!why.problems.empty());
