@@ -81,8 +81,8 @@ void BM_Floor_SplitGameList(benchmark::State& state) {
 
 void BM_Floor_ReadHistory(benchmark::State& state) {
     Data& d = data();
-    for (auto _ : state) benchmark::DoNotOptimize(floors::readWhole(d.historyFile));
-    floors::floor(state, "one plain read of the history file");
+    for (auto _ : state) benchmark::DoNotOptimize(floors::historyHeaders(d.historyFile));
+    floors::floor(state, "read the history file a megabyte at a time, find its header lines");
 }
 
 void BM_EmulatorChosen(benchmark::State& state) {

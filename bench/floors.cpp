@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <unordered_set>
@@ -116,7 +117,37 @@ std::size_t onePass(const arcade::TextColumn& entries, const arcade::TextColumn&
     return seen;
 }
 
-std::size_t readWhole(const std::string& file) { return readAll(file).size(); }
+std::size_t readWhole(const std::string& file) {
+    // Through one 1 MB buffer: the file held whole would cost fresh pages per megabyte (a
+    // page fault is some 20 us on a virtual machine), which is not the read's work.
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return 0;
+    std::vector<char> buffer(1 << 20);
+    std::size_t n = 0;
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), f)) n += got;
+    std::fclose(f);
+    return n;
+}
+
+std::size_t historyHeaders(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return 0;
+    constexpr std::string_view kHeader = "$icon=";
+    std::vector<char> buffer(1 << 20);
+    std::size_t headers = 0;
+    std::size_t kept = 0;  // the start of a line cut by the buffer's end, moved to its front
+    while (const std::size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, f)) {
+        const std::string_view bytes(buffer.data(), kept + got);
+        std::size_t pos = 0;
+        for (std::size_t nl; (nl = bytes.find('\n', pos)) != std::string_view::npos; pos = nl + 1)
+            headers += bytes.compare(pos, kHeader.size(), kHeader) == 0;
+        kept = bytes.size() - pos;
+        if (kept == buffer.size()) kept = 0;  // a line longer than the buffer: not a header's
+        std::memmove(buffer.data(), buffer.data() + pos, kept);
+    }
+    std::fclose(f);
+    return headers;
+}
 
 std::size_t listFolder(const std::string& dir) {
     std::size_t n = 0;

@@ -31,8 +31,12 @@ std::size_t splitRecords(const std::string& file);
 // One pass over a view's texts that reads every byte of each once (a search for a byte none
 // of them holds): the floor of a keystroke in the search box.
 std::size_t onePass(const arcade::TextColumn& entries, const arcade::TextColumn& romSets);
-// One plain read of the whole file; gives its size.
+// One plain read of the whole file, a megabyte at a time; gives its size.
 std::size_t readWhole(const std::string& file);
+// The same read, finding every line that starts a history entry ("$icon="); gives their
+// number. The history steps do more per byte: they split every line into items by the
+// lists' quoting rules, which is the format's, not a choice.
+std::size_t historyHeaders(const std::string& file);
 // The entries of one folder, one readdir pass; of a whole tree, recursively (no sort, no stat).
 std::size_t listFolder(const std::string& dir);
 std::size_t listTree(const std::string& dir);

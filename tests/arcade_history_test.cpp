@@ -226,6 +226,22 @@ TEST(ArcadeHistory, IndexIsReadAnewWhenTheFileChanges) {
     EXPECT_FALSE(index.ready());
 }
 
+// A text rewritten in place with its size and time kept leaves the index pointing at other
+// entries: the rows still come from the file as it now is, never from the wrong entry.
+TEST(ArcadeHistory, IndexNeverGivesAnotherEntryWhenTheTextMovedUnderIt) {
+    Install in;
+    std::string file = in.dir.write("history.dat", "$icon=ab\n$data\nfirst\n$end\n$icon=cd\n$data\nsecond\n$end\n");
+    const auto t = std::filesystem::last_write_time(file);
+    arcade::HistoryIndex index;
+    EXPECT_EQ(index.rows(file, "cd", " "), (Rows{"second"}));
+
+    in.dir.write("history.dat", "$icon=cd\n$data\nsecond\n$end\n$icon=ab\n$data\nfirst\n$end\n");
+    std::filesystem::last_write_time(file, t);
+    EXPECT_EQ(index.rows(file, "cd", " "), (Rows{"second"}));
+    EXPECT_EQ(index.rows(file, "ab", " "), (Rows{"first"}));
+    EXPECT_EQ(index.rows(file, "ab", "cd"), arcade::historyRows(file, "ab", "cd"));
+}
+
 TEST(ArcadeHistory, ViewNeedsTheExactFileNameAndGivesDisplayText) {
     Install in;
     in.dir.writeAll({{"cfg/cat.ini", "[Category]\npuckman=Caf\xe9 game\n"}});

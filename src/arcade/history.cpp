@@ -183,16 +183,59 @@ std::vector<std::string> historyRowsOf(std::string_view bytes, const std::string
 void HistoryIndex::clear() {
     ready_ = false;
     key_ = Key{};
-    last_.clear();
+    slots_.clear();
+    used_ = 0;
+}
+
+namespace {
+
+// Never 0, the empty slot's mark.
+std::uint64_t nameHash(std::string_view name) { return std::hash<std::string_view>{}(name) | 1; }
+
+}  // namespace
+
+void HistoryIndex::insert(std::uint64_t hash, std::uint64_t at) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.hash) insert(s.hash, s.at);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.hash == hash) {
+            s.at = at;  // headers come in file order: the later one is the name's last
+            return;
+        }
+        if (s.hash == 0) {
+            s = Slot{hash, at};
+            ++used_;
+            return;
+        }
+    }
+}
+
+const HistoryIndex::Slot* HistoryIndex::find(std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t hash = nameHash(name);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash == hash) return &s;
+        if (s.hash == 0) return nullptr;
+    }
 }
 
 bool HistoryIndex::build(const HistorySource& source, const Key& key, const std::string& romSet,
                          const std::string& parent, std::vector<std::string>& rowsOut) {
     clear();
-    // A full history file names some 40,000 sets, an entry takes a few hundred bytes: room
-    // by the size, so a small text does not pay for a big table and a big one is never
-    // rehashed while it fills (each rehash walks every entry again, out of cache).
-    last_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(1u << 24, key.size / 256 + 16)));
+    // A full history file names some 40,000 sets in 40 MB: room for about that many from the
+    // start, so the table of a real file is not grown step by step while it fills.
+    std::size_t room = 16;
+    while (room < std::min<std::uint64_t>(1u << 24, key.size / 512)) room *= 2;
+    slots_.resize(room);
     Reader r(romSet, parent);
     std::uint64_t lineStart = 0;
     std::uint32_t item = 0;
@@ -200,9 +243,7 @@ bool HistoryIndex::build(const HistorySource& source, const Key& key, const std:
     const std::function<void(std::string_view)> onItem = [&](std::string_view it) {
         r.item(it);
         if (it.size() >= kIcon.size() && it.compare(0, kIcon.size(), kIcon) == 0) {
-            Where& w = last_[std::string(it.substr(kIcon.size()))];
-            w.lineStart = lineStart;
-            w.item = item;
+            insert(nameHash(it.substr(kIcon.size())), lineStart << kItemBits | item);
         }
         ++item;
     };
@@ -214,7 +255,7 @@ bool HistoryIndex::build(const HistorySource& source, const Key& key, const std:
     });
     rowsOut = std::move(r.rows);
     if (!ok) {
-        last_.clear();
+        clear();
         return false;
     }
     key_ = key;
@@ -222,22 +263,34 @@ bool HistoryIndex::build(const HistorySource& source, const Key& key, const std:
     return true;
 }
 
-bool HistoryIndex::rowsFrom(const HistorySource& source, const Where& where, std::vector<std::string>& out) const {
+bool HistoryIndex::rowsFrom(const HistorySource& source, std::uint64_t at, std::string_view name,
+                            bool& isHeader, std::vector<std::string>& out) const {
     // From the header on, the reading starts an entry and nothing later can restart it, so
     // the rows are final at its "$end".
     out.clear();
+    isHeader = false;
     int state = 1;
     bool first = true;
-    std::uint32_t item = 0;
+    const std::uint64_t header = at & ((1u << kItemBits) - 1);
+    std::uint64_t item = 0;
     const std::function<void(std::string_view)> onItem = [&](std::string_view it) {
-        if (first && item++ <= where.item) return;  // the header's line up to the header
+        if (first && item < header) {  // the header's line up to the header
+            ++item;
+            return;
+        }
+        if (first && item++ == header) {
+            isHeader = it.size() == kIcon.size() + name.size() && it.starts_with(kIcon) && it.ends_with(name);
+            if (!isHeader) state = 0;
+            return;
+        }
         if (state == 0) return;
         if (it == "$end") state = 0;
         if (state == 1 && it == "$data") state = 2;
         if (state == 2 && it != "$data" && !it.empty() && it != "$bio") out.emplace_back(it);
     };
-    return forEachLine(source, where.lineStart, kEntryChunk, [&](std::string_view line, std::uint64_t) {
+    return forEachLine(source, at >> kItemBits, kEntryChunk, [&](std::string_view line, std::uint64_t) {
         core::forEachItem(line, onItem);
+        if (first && !isHeader) state = 0;  // the line is shorter than it was
         first = false;
         return state != 0;
     });
@@ -269,17 +322,20 @@ std::vector<std::string> HistoryIndex::rowsFor(const HistorySource& source, cons
         build(source, key, romSet, parent, out);
         return out;
     }
-    auto a = last_.find(romSet);
-    auto b = last_.find(parent);
-    if (a == last_.end() && b == last_.end()) return {kNoData};
-    Where where = a == last_.end() ? b->second
-                  : b == last_.end() ? a->second
-                  : (a->second < b->second ? b->second : a->second);
-    if (!rowsFrom(source, where, out)) {
+    const Slot* a = find(romSet);
+    const Slot* b = find(parent);
+    if (!a && !b) return {kNoData};
+    const std::uint64_t at = std::max(a ? a->at : 0, b ? b->at : 0);
+    const std::string& name = a && (!b || a->at >= b->at) ? romSet : parent;
+    bool isHeader = false;
+    if (!rowsFrom(source, at, name, isHeader, out)) {
         // The file changed or went away under us: read it whole, as without an index.
         clear();
         return wholeRows(source, romSet, parent);
     }
+    // Another name of the same hash, or a file changed without a new size or time: the
+    // whole read is always right.
+    if (!isHeader) return wholeRows(source, romSet, parent);
     return out;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/settings_store.h"
@@ -75,13 +74,6 @@ public:
     void clear();
 
 private:
-    struct Where {
-        std::uint64_t lineStart = 0;  // byte offset of the header's line
-        std::uint32_t item = 0;       // the header's item number within its line
-        bool operator<(const Where& o) const {
-            return lineStart != o.lineStart ? lineStart < o.lineStart : item < o.item;
-        }
-    };
     struct Key {
         std::string path;
         std::uint64_t size = 0;
@@ -90,15 +82,37 @@ private:
         bool operator==(const Key&) const = default;
     };
 
+    // A slot of the index: the hash of a header's name (0: empty) and where its last header
+    // stands (`at`). Names are not kept: the header is read anyway to give the rows, and there it is
+    // checked to be the one asked for (two names of one hash fall back to the whole read).
+    // `at`: the byte offset of the header's line above kItemBits, the header's item number
+    // within the line below (a line is at most kHistoryLineBytes, so it has fewer items than
+    // that). So the later of two headers has the greater `at`.
+    static constexpr int kItemBits = 20;
+    static_assert(kHistoryLineBytes < (1u << kItemBits));
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint64_t at = 0;
+    };
+
     bool build(const HistorySource& source, const Key& key, const std::string& romSet,
                const std::string& parent, std::vector<std::string>& rowsOut);
-    bool rowsFrom(const HistorySource& source, const Where& where, std::vector<std::string>& out) const;
+    void insert(std::uint64_t hash, std::uint64_t at);
+    const Slot* find(std::string_view name) const;
+    // The rows of the entry whose header is at `at` (a Slot's); gives false when the file cannot be
+    // read there, and sets `isHeader` to whether the item there is "$icon=" + `name`.
+    bool rowsFrom(const HistorySource& source, std::uint64_t at, std::string_view name, bool& isHeader,
+                  std::vector<std::string>& out) const;
     std::vector<std::string> rowsFor(const HistorySource& source, const Key& key, const std::string& romSet,
                                      const std::string& parent);
 
     bool ready_ = false;
     Key key_;
-    std::unordered_map<std::string, Where> last_;  // name -> its last "$icon=" header
+    // Open addressing over flat slots, at most half full: at 450,000 names a node per name
+    // (a hash map of strings) cost fresh pages and cache misses that made the first selection
+    // grow far faster than the file.
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 // What the History window shows after a selection.
