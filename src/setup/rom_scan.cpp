@@ -1,5 +1,6 @@
 #include "setup/rom_scan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -70,9 +71,10 @@ std::uint64_t nameHash(std::string_view s) { return std::hash<std::string_view>{
 std::uint32_t tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
 // What one rom folder holds, listed once: the set names of its non-hidden zip files and the
-// names of its sub-folders, in an open-addressing table probed with the set's hash, which
-// the game list computes once for all folders. A full scan tests every set in every folder,
-// so the test must cost little more than one probe.
+// names of its non-hidden sub-folders. A full scan tests every set of the game list in every
+// folder; it goes the other way round, from each name the folder holds to the game-list rows
+// of that set, so a folder costs its own names, not the whole list, and a set's sub-folder
+// is looked into only when no zip of it was found.
 //
 // When the folder can be entered but not listed (search permission without read
 // permission), each set is looked up by name instead, which is what such a folder allows.
@@ -82,70 +84,43 @@ public:
         listed_ = platform::listFolder(native_, [this](std::string_view name, platform::PathKind kind) {
             if (kind == platform::PathKind::File && !isHidden(name) && name.size() > 4 &&
                 name.substr(name.size() - 4) == ".zip")
-                add(name.substr(0, name.size() - 4), kZip);
+                add(zips_, name.substr(0, name.size() - 4));
             else if (kind == platform::PathKind::Folder && !isHidden(name))  // hidden, as a file is
-                add(name, kDir);
+                add(dirs_, name);
         });
     }
 
-    bool holds(std::string_view set, std::uint64_t hash) {
-        if (set.empty()) return false;
-        if (!listed_) {
-            if (!platform::isSafeFileComponent(std::string(set))) return false;
-            if (platform::lookupFile(platform::joinPath(native_, std::string(set) + ".zip"))) return true;
-            return !isHidden(set) && subFolderHoldsFile(set);
+    bool listed() const { return listed_; }
+
+    // Calls `fn(name)` for every set name it holds: first its zips, then the sub-folders
+    // that hold a file and whose name `wanted(name)` still asks for. A name with a control
+    // character is not taken, as a lookup by that name would not be made.
+    template <class Wanted, class Fn>
+    void forEachSet(Wanted&& wanted, Fn&& fn) const {
+        for (const Span& z : zips_)
+            if (const std::string_view name = view(z); platform::isSafeFileComponent(std::string(name))) fn(name);
+        for (const Span& d : dirs_) {
+            const std::string_view name = view(d);
+            if (wanted(name) && platform::isSafeFileComponent(std::string(name)) && subFolderHoldsFile(name)) fn(name);
         }
-        Entry* e = find(set, hash);
-        // A name of the folder cannot hold a separator, but may hold a control character;
-        // such a set is not taken, as a lookup by that name would not be made.
-        if (!e || !platform::isSafeFileComponent(e->name)) return false;
-        if (e->kinds & kZip) return true;
-        if (!(e->kinds & kDirKnown)) {  // known only once asked: most sub-folders never are
-            if (subFolderHoldsFile(set)) e->kinds |= kDirHoldsFile;
-            e->kinds |= kDirKnown;
-        }
-        return (e->kinds & kDirHoldsFile) != 0;
+    }
+
+    // The unlisted folder's test of one set.
+    bool holdsByLookup(std::string_view set) const {
+        if (set.empty() || !platform::isSafeFileComponent(std::string(set))) return false;
+        if (platform::lookupFile(platform::joinPath(native_, std::string(set) + ".zip"))) return true;
+        return !isHidden(set) && subFolderHoldsFile(set);
     }
 
 private:
-    enum : unsigned { kZip = 1, kDir = 2, kDirKnown = 4, kDirHoldsFile = 8 };
-    struct Entry {
-        std::string name;
-        std::uint64_t hash;
-        unsigned kinds;
+    struct Span {
+        std::uint32_t at, len;
     };
-
-    void add(std::string_view name, unsigned kind) {
-        const std::uint64_t h = nameHash(name);
-        if (Entry* e = find(name, h)) {  // a zip and a sub-folder of the same set share one entry
-            e->kinds |= kind;
-            return;
-        }
-        entries_.push_back({std::string(name), h, kind});
-        if (entries_.size() * 2 > slots_.size()) {
-            slots_.assign(slots_.size() * 2, Slot{0, 0});
-            mask_ = slots_.size() - 1;
-            for (std::uint32_t i = 0; i < entries_.size(); ++i) place(i);
-        } else {
-            place(static_cast<std::uint32_t>(entries_.size() - 1));
-        }
+    void add(std::vector<Span>& to, std::string_view name) {
+        to.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size())});
+        names_ += name;
     }
-
-    void place(std::uint32_t i) {
-        std::size_t at = entries_[i].hash & mask_;
-        while (slots_[at].entry) at = (at + 1) & mask_;
-        slots_[at] = {i + 1, tag(entries_[i].hash)};
-    }
-
-    Entry* find(std::string_view name, std::uint64_t hash) {
-        const std::uint32_t t = tag(hash);
-        for (std::size_t at = hash & mask_; slots_[at].entry; at = (at + 1) & mask_) {
-            if (slots_[at].tag != t) continue;  // most misses end here, without touching the entry
-            Entry& e = entries_[slots_[at].entry - 1];
-            if (e.hash == hash && e.name == name) return &e;
-        }
-        return nullptr;
-    }
+    std::string_view view(const Span& s) const { return std::string_view(names_).substr(s.at, s.len); }
 
     // A sub-folder counts when it holds a non-hidden ordinary file (a link to one included).
     bool subFolderHoldsFile(std::string_view set) const {
@@ -154,13 +129,8 @@ private:
 
     std::string native_;
     bool listed_ = false;
-    struct Slot {
-        std::uint32_t entry;  // 1 + its index in entries_; 0 for an empty slot
-        std::uint32_t tag;
-    };
-    std::vector<Entry> entries_;
-    std::vector<Slot> slots_ = std::vector<Slot>(1024, Slot{0, 0});
-    std::size_t mask_ = 1023;
+    std::string names_;
+    std::vector<Span> zips_, dirs_;
 };
 
 // A catalog list read once: every field in one buffer, so that a list of 45,294 records
@@ -209,11 +179,15 @@ public:
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
     explicit RowsByKey(const ListTable& t) : table_(t), next_(t.size(), kNone) {
+        // Two thirds full at most: slots of eight bytes, so that the table of a full game
+        // list stays in the cache the scan's probes go through.
         std::size_t cap = 16;
-        while (cap < t.size() * 2) cap <<= 1;
+        while (cap * 2 < t.size() * 3) cap <<= 1;
         mask_ = cap - 1;
-        slots_.assign(cap, Slot{kNone, 0, 0});
-        for (std::uint32_t row = 0; row < t.size(); ++row) {
+        slots_.assign(cap, Slot{kNone, 0});
+        // From the last row back, each row put before its key's chain: the chain ends up in
+        // table order without keeping its last row.
+        for (std::uint32_t row = static_cast<std::uint32_t>(t.size()); row-- > 0;) {
             const std::uint64_t hash = t.keyHash(row);
             std::size_t at = hash & mask_;
             for (; slots_[at].head != kNone; at = (at + 1) & mask_) {
@@ -221,12 +195,8 @@ public:
                 if (slots_[at].tag == tag(hash) && t.keyHash(head) == hash && t.key(head) == t.key(row)) break;
             }
             Slot& slot = slots_[at];
-            if (slot.head == kNone) {
-                slot = {row, row, tag(hash)};
-                continue;
-            }
-            next_[slot.last] = row;  // appended to the chain of the head found in this slot
-            slot.last = row;
+            next_[row] = slot.head;  // kNone for the key's first row met
+            slot = {row, tag(hash)};
         }
     }
 
@@ -241,10 +211,17 @@ public:
         return kNone;
     }
     std::uint32_t next(std::uint32_t row) const { return next_[row]; }
+    // For every row, the first row of its key.
+    std::vector<std::uint32_t> heads() const {
+        std::vector<std::uint32_t> out(next_.size(), kNone);
+        for (const Slot& s : slots_)
+            for (std::uint32_t row = s.head; row != kNone; row = next_[row]) out[row] = s.head;
+        return out;
+    }
 
 private:
     struct Slot {
-        std::uint32_t head, last;  // the key's first and last rows
+        std::uint32_t head;  // the key's first row
         std::uint32_t tag;
     };
     const ListTable& table_;
@@ -273,32 +250,57 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
 
     // Under "Merged Sets": a parent's clones in clone-list order, and where each clone stands
     // in the game list. A missing clone list only matters once a parent is found.
+    const RowsByKey gamesBySet(games);
+    // Under "Merged Sets": each parent's clones in clone-list order, chained from the
+    // parent's first game-list row, so that a parent found costs no search for its clones.
+    // A missing clone list only matters once a parent is found.
     bool clonesMissing = false;
     ListTable clones(2, 1);  // keyed by parent
-    std::optional<RowsByKey> clonesOf, gamesBySet;
+    std::vector<std::uint32_t> firstOfSet, firstClone, nextClone;
     if (merged) {
         clonesMissing = !clones.read(paths.native(kCloneList));
-        clonesOf.emplace(clones);
-        gamesBySet.emplace(games);
+        firstOfSet = gamesBySet.heads();
+        firstClone.assign(games.size(), RowsByKey::kNone);
+        nextClone.assign(clones.size(), RowsByKey::kNone);
+        for (auto c = static_cast<std::uint32_t>(clones.size()); c-- > 0;) {
+            const auto parent = gamesBySet.first(clones.key(c), clones.keyHash(c));
+            if (parent == RowsByKey::kNone) continue;  // never found, so never asked for
+            nextClone[c] = firstClone[parent];
+            firstClone[parent] = c;
+        }
     }
 
+    std::vector<std::uint8_t> held(games.size());
     for (const core::Record& folderRecord : *folders) {
         const std::string& stored = folderRecord[0];
         if (games.empty()) continue;  // no set is tested, so the folder is never entered
         const std::string native = paths.native(stored);
         if (native.empty() || !platform::canEnter(native)) return false;
-        RomFolder folder(native);
+        const RomFolder folder(native);
+        std::fill(held.begin(), held.end(), std::uint8_t{0});
+        if (folder.listed()) {
+            folder.forEachSet(
+                [&](std::string_view name) {
+                    const auto row = gamesBySet.first(name, nameHash(name));
+                    return row != RowsByKey::kNone && !held[row];
+                },
+                [&](std::string_view name) {
+                    for (auto row = gamesBySet.first(name, nameHash(name)); row != RowsByKey::kNone;
+                         row = gamesBySet.next(row))
+                        held[row] = 1;
+                });
+        }
         const std::string folderField = stored + "\\";
         for (std::size_t row = 0; row < games.size(); ++row) {
             const std::string_view set = games.key(row);
             const std::string_view emulator = games.field(row, 2);
             if (progress) progress(set);
-            if (!folder.holds(set, games.keyHash(row))) continue;
+            if (folder.listed() ? !held[row] : !folder.holdsByLookup(set)) continue;
             if (merged) {
                 if (clonesMissing) return false;
-                for (auto c = clonesOf->first(set, games.keyHash(row)); c != RowsByKey::kNone; c = clonesOf->next(c)) {
+                for (auto c = firstClone[firstOfSet[row]]; c != RowsByKey::kNone; c = nextClone[c]) {
                     const std::string_view clone = clones.field(c, 0);
-                    for (auto g = gamesBySet->first(clone, nameHash(clone)); g != RowsByKey::kNone; g = gamesBySet->next(g))
+                    for (auto g = gamesBySet.first(clone, nameHash(clone)); g != RowsByKey::kNone; g = gamesBySet.next(g))
                         if (games.field(g, 2) == emulator) emit(clone, games.field(g, 1), emulator, folderField);
                 }
             }
