@@ -218,6 +218,22 @@ TEST(CoreCatalog, FormatRecordQuotesEveryField) {
     EXPECT_EQ(core::formatRecord({"a\r\nb", "c\nd"}), "\"a  b\",\"c d\"\r\n");
 }
 
+// Fields are looked at eight bytes at a time: a byte to change is found wherever it stands in
+// a word, at a word's edge, beside another, or in the short tail after the last whole word.
+TEST(CoreCatalog, FormatRecordFindsEveryByteToChangeAtAnyPlace) {
+    for (std::size_t n = 1; n <= 20; ++n)
+        for (std::size_t p = 0; p < n; ++p)
+            for (const char c : {'"', '\r', '\n'}) {
+                std::string field(n, 'x');
+                field[p] = c;
+                if (p + 1 < n) field[p + 1] = '"';
+                std::string want = "\"";
+                for (const char b : field) want += b == '"' ? std::string("\"\"") : std::string(1, b == 'x' ? 'x' : ' ');
+                want += "\"\r\n";
+                ASSERT_EQ(core::formatRecord({field}), want) << "length " << n << ", at " << p;
+            }
+}
+
 TEST(CoreCatalog, WrittenFieldsReadBackExactly) {
     const std::vector<Record> records = {
         {"pacman", "Pac-Man", "Mame", "C:\\roms\\"},

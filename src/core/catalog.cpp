@@ -1,5 +1,8 @@
 #include "core/catalog.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/keys.h"
 #include "platform/fs.h"
 
@@ -241,18 +244,35 @@ void forEachItem(std::string_view bytes, const std::function<void(std::string_vi
 
 namespace {
 
+// Whether any of the eight bytes of `w` is '"', CR or LF: each compared at once by the
+// classic test for a zero byte in a word.
+bool hasSpecialByte(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return (zero(w ^ (ones * '"')) | zero(w ^ (ones * '\r')) | zero(w ^ (ones * '\n'))) != 0;
+}
+
 void appendField(std::string& out, std::string_view f) {
     out += '"';
-    // Most fields hold nothing to change: appended in runs, a byte at a time only where one
-    // must be changed (find_first_of would search the set of three for every byte).
+    // Most fields hold nothing to change: appended in runs, eight bytes looked at a time,
+    // one at a time only in a word that holds a byte to change.
     std::size_t run = 0;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        const char c = f[i];
+    std::size_t i = 0;
+    while (i < f.size()) {
+        if (i + 8 <= f.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, f.data() + i, 8);
+            if (!hasSpecialByte(w)) {
+                i += 8;
+                continue;
+            }
+        }
+        const char c = f[i++];
         if (c != '"' && c != '\r' && c != '\n') continue;
-        out.append(f.data() + run, i - run);
+        out.append(f.data() + run, i - 1 - run);
         if (c == '"') out += "\"\"";
         else out += ' ';  // a line break would split the record
-        run = i + 1;
+        run = i;
     }
     out.append(f.data() + run, f.size() - run);
     out += '"';

@@ -92,16 +92,24 @@ public:
 
     bool listed() const { return listed_; }
 
-    // Calls `fn(name)` for every set name it holds: first its zips, then the sub-folders
-    // that hold a file and whose name `wanted(name)` still asks for. A name with a control
-    // character is not taken, as a lookup by that name would not be made.
-    template <class Wanted, class Fn>
-    void forEachSet(Wanted&& wanted, Fn&& fn) const {
-        for (const Span& z : zips_)
-            if (const std::string_view name = view(z); platform::isSafeFileComponent(std::string(name))) fn(name);
+    // Calls `fn(name, hash)` for every set name it holds: first its zips, then the
+    // sub-folders that hold a file and whose name `wanted(name, hash)` still asks for. A name
+    // with a control character is not taken, as a lookup by that name would not be made.
+    // `ahead(hash)` is told the hash of the zip a few names on, for the caller to fetch its
+    // slot while this one is looked up: a folder of thousands of zips then waits on memory
+    // once per few names, not once per name.
+    template <class Ahead, class Wanted, class Fn>
+    void forEachSet(Ahead&& ahead, Wanted&& wanted, Fn&& fn) const {
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = 0; i < zips_.size(); ++i) {
+            if (i + kAhead < zips_.size()) ahead(zips_[i + kAhead].hash);
+            if (const std::string_view name = view(zips_[i]); platform::isSafeFileComponent(std::string(name)))
+                fn(name, zips_[i].hash);
+        }
         for (const Span& d : dirs_) {
             const std::string_view name = view(d);
-            if (wanted(name) && platform::isSafeFileComponent(std::string(name)) && subFolderHoldsFile(name)) fn(name);
+            if (wanted(name, d.hash) && platform::isSafeFileComponent(std::string(name)) && subFolderHoldsFile(name))
+                fn(name, d.hash);
         }
     }
 
@@ -115,9 +123,10 @@ public:
 private:
     struct Span {
         std::uint32_t at, len;
+        std::uint64_t hash;
     };
     void add(std::vector<Span>& to, std::string_view name) {
-        to.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size())});
+        to.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), nameHash(name)});
         names_ += name;
     }
     std::string_view view(const Span& s) const { return std::string_view(names_).substr(s.at, s.len); }
@@ -206,10 +215,12 @@ public:
         for (std::size_t at = hash & mask_; slots_[at].head != kNone; at = (at + 1) & mask_) {
             if (slots_[at].tag != t) continue;
             const std::uint32_t head = slots_[at].head;
-            if (table_.keyHash(head) == hash && table_.key(head) == key) return head;
+            if (table_.key(head) == key) return head;
         }
         return kNone;
     }
+    // Asks for the slot a lookup of `hash` starts at, ahead of the lookup.
+    void fetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
     std::uint32_t next(std::uint32_t row) const { return next_[row]; }
     // For every row, the first row of its key.
     std::vector<std::uint32_t> heads() const {
@@ -263,6 +274,7 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
         firstClone.assign(games.size(), RowsByKey::kNone);
         nextClone.assign(clones.size(), RowsByKey::kNone);
         for (auto c = static_cast<std::uint32_t>(clones.size()); c-- > 0;) {
+            if (c >= 8) gamesBySet.fetch(clones.keyHash(c - 8));
             const auto parent = gamesBySet.first(clones.key(c), clones.keyHash(c));
             if (parent == RowsByKey::kNone) continue;  // never found, so never asked for
             nextClone[c] = firstClone[parent];
@@ -280,13 +292,13 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
         std::fill(held.begin(), held.end(), std::uint8_t{0});
         if (folder.listed()) {
             folder.forEachSet(
-                [&](std::string_view name) {
-                    const auto row = gamesBySet.first(name, nameHash(name));
+                [&](std::uint64_t hash) { gamesBySet.fetch(hash); },
+                [&](std::string_view name, std::uint64_t hash) {
+                    const auto row = gamesBySet.first(name, hash);
                     return row != RowsByKey::kNone && !held[row];
                 },
-                [&](std::string_view name) {
-                    for (auto row = gamesBySet.first(name, nameHash(name)); row != RowsByKey::kNone;
-                         row = gamesBySet.next(row))
+                [&](std::string_view name, std::uint64_t hash) {
+                    for (auto row = gamesBySet.first(name, hash); row != RowsByKey::kNone; row = gamesBySet.next(row))
                         held[row] = 1;
                 });
         }
@@ -334,6 +346,10 @@ ScanResult runScan(const platform::PathMap& paths, const ScanRequest& request, b
     if (!yes) return r;
     r.ran = true;
     std::string bytes;
+    // The list written is at most about the game list's size (its found records and their
+    // folder): room for it at once, not grown by copies while it fills.
+    if (auto stamp = platform::fileStamp(paths.native(kGameList)))
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stamp->size, 256u << 20)));
     std::size_t found = 0;
     bool ok = scan(paths, request.merged, progress,
                    [&](std::string_view s, std::string_view d, std::string_view e, std::string_view f) {
