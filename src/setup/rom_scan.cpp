@@ -267,18 +267,29 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
     // A missing clone list only matters once a parent is found.
     bool clonesMissing = false;
     ListTable clones(2, 1);  // keyed by parent
-    std::vector<std::uint32_t> firstOfSet, firstClone, nextClone;
+    std::vector<std::uint32_t> firstOfSet, firstClone, nextClone, cloneRows;
     if (merged) {
         clonesMissing = !clones.read(paths.native(kCloneList));
         firstOfSet = gamesBySet.heads();
         firstClone.assign(games.size(), RowsByKey::kNone);
         nextClone.assign(clones.size(), RowsByKey::kNone);
+        // Each clone's own game-list rows too, looked up here in one pipelined pass (the slot
+        // of a lookup a few clones on already asked for) rather than one cold lookup at a
+        // time while the list is written.
+        std::vector<std::uint64_t> cloneHash(clones.size());
+        for (std::size_t c = 0; c < clones.size(); ++c) cloneHash[c] = nameHash(clones.field(c, 0));
+        cloneRows.assign(clones.size(), RowsByKey::kNone);
+        constexpr std::uint32_t kAhead = 8;
         for (auto c = static_cast<std::uint32_t>(clones.size()); c-- > 0;) {
-            if (c >= 8) gamesBySet.fetch(clones.keyHash(c - 8));
+            if (c >= kAhead) {
+                gamesBySet.fetch(clones.keyHash(c - kAhead));
+                gamesBySet.fetch(cloneHash[c - kAhead]);
+            }
             const auto parent = gamesBySet.first(clones.key(c), clones.keyHash(c));
             if (parent == RowsByKey::kNone) continue;  // never found, so never asked for
             nextClone[c] = firstClone[parent];
             firstClone[parent] = c;
+            cloneRows[c] = gamesBySet.first(clones.field(c, 0), cloneHash[c]);
         }
     }
 
@@ -312,7 +323,7 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
                 if (clonesMissing) return false;
                 for (auto c = firstClone[firstOfSet[row]]; c != RowsByKey::kNone; c = nextClone[c]) {
                     const std::string_view clone = clones.field(c, 0);
-                    for (auto g = gamesBySet.first(clone, nameHash(clone)); g != RowsByKey::kNone; g = gamesBySet.next(g))
+                    for (auto g = cloneRows[c]; g != RowsByKey::kNone; g = gamesBySet.next(g))
                         if (games.field(g, 2) == emulator) emit(clone, games.field(g, 1), emulator, folderField);
                 }
             }
