@@ -259,8 +259,7 @@ bool scan(const platform::PathMap& paths, bool merged, const ScanProgress& progr
     ListTable games(3, 0);  // keyed by set name
     if (!games.read(paths.native(kGameList))) return false;
 
-    // Under "Merged Sets": a parent's clones in clone-list order, and where each clone stands
-    // in the game list. A missing clone list only matters once a parent is found.
+    // The game list's rows by set name: what a folder's names are looked up in.
     const RowsByKey gamesBySet(games);
     // Under "Merged Sets": each parent's clones in clone-list order, chained from the
     // parent's first game-list row, so that a parent found costs no search for its clones.
