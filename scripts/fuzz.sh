@@ -8,10 +8,12 @@
 #   scripts/fuzz.sh [seconds-per-target] [target ...]     (default: 30 s, every target)
 #   scripts/fuzz.sh 3600 history                          (one target for an hour)
 #
-# With QUIRN_FUZZ_SEED=N a run is repeatable: libFuzzer's random seed is N and the run starts
-# from the repository's seeds alone (a fresh build-fuzz/corpus-seedN/), so the same code
-# meets the same inputs on every machine. CI runs so; a run without it explores further from
-# what earlier runs learnt, which is how new faults are found.
+# With QUIRN_FUZZ_SEED=N libFuzzer's random seed is N and the run starts from the repository's
+# seeds alone (a fresh build-fuzz/corpus-seedN/), not from what earlier runs here learnt. It is
+# not repeatable input for input: two runs of the same code part ways after some thousands of
+# inputs, and a run bounded by time gets as far as the machine's load lets it. CI runs so; a
+# finding there is kept like any other and replays on any machine. A run without it explores
+# further from what earlier runs learnt, which is how new faults are found.
 #
 # Targets: every fuzz/<target>_fuzz.cpp. A finding stops the run; the input is kept as
 # build-fuzz/crash-<target>-*, and can be replayed with build-fuzz/fuzz/fuzz_<target> FILE.
@@ -59,6 +61,14 @@ for t in $targets; do
     zipdir) max=65536 ;;
     *) max=8192 ;;
   esac
+  # libarchive's 7z reader allocates what a header claims (a coder's properties, say) before
+  # it checks the claim against the header's length, then refuses the archive: a claim of
+  # terabytes fails in malloc, one of gigabytes is allocated and never touched. Either way the
+  # launcher says the file is damaged. So here malloc of over 2 GB fails as it would on a
+  # small machine (the sanitizer would otherwise stop on it, or spend 30 ms marking 3 GB as
+  # allocated for each such input); operator new of that much still stops the run.
+  opts=$ASAN_OPTIONS
+  [ "$t" = zipdir ] && opts=$opts:allocator_may_return_null=1:max_allocation_size_mb=2048
   mkdir -p "$corpus/$t"
   seeds=""
   [ -d "fuzz/corpus/$t" ] && seeds="fuzz/corpus/$t"
@@ -66,7 +76,7 @@ for t in $targets; do
   echo "== fuzz_$t for $secs s"
   # The machine may be shared: the rate per second of the fuzzer's own CPU time says what it
   # reaches, the rate per second of the clock what this run got.
-  if ( nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
+  if ( ASAN_OPTIONS=$opts nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
       -rss_limit_mb=2048 -print_final_stats=1 $seed -artifact_prefix="$out/crash-$t-" \
       "$corpus/$t" $seeds >"$log" 2>&1; rc=$?; times >"$log.cpu"; exit $rc ); then
     cpu=$(seconds $(tail -n 1 "$log.cpu"))

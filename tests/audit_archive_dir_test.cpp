@@ -13,6 +13,7 @@
 
 #include "../bench/gen_rom_collection.h"
 #include "audit/archive_dir.h"
+#include "platform/fs.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -190,6 +191,59 @@ TEST(ArchiveDir, DamagedBytesAreRefusedInPlainWords) {
         EXPECT_FALSE(got.ok());
         EXPECT_TRUE(got.entries.empty());
         EXPECT_NE(got.problem.find(c.says), std::string::npos) << got.problem;
+    }
+}
+
+// A damaged 7z file a fuzzer found, with the 7z number `propertyBytes` as the size of its one
+// coder's properties: the start header points 104 bytes on to an encoded header (and claims
+// an absurd length for it), whose 32 bytes are all there is. libarchive allocates the claimed
+// properties before it finds the header too short for them.
+std::string sevenZipClaiming(const std::string& propertyBytes) {
+    std::string s("7z\xbc\xaf\x27\x1c\x00\x03\x21\x41\x37\x34", 12);
+    s += std::string("\x68\0\0\0\0\0\0\0\x20\0\0\0\0\0\0\xa0\xa2\xff\x00\xc8", 20);
+    s += std::string(104, '\0');
+    s += std::string("\x17\x06\x17\x01\x09\x51\x00\x07\x0b\x01\x00\x01\x23\x03\x01\x01", 16);
+    s += propertyBytes;  // six bytes: a 7z number
+    s += std::string("\x0c\x58\x0a\x01\xd1\x0e\xdc\xaf\x00\x00", 10);
+    return s;
+}
+
+// Whatever a file named .7z holds, it is refused with a reason and nothing kept, and the
+// file reader says what the memory reader says. A header claiming terabytes makes the
+// allocation fail; one claiming gigabytes is allocated but never touched.
+TEST(ArchiveDir, DamagedSevenZipIsRefusedInPlainWords) {
+    TempDir dir;
+    ASSERT_TRUE(romgen::write7z(dir.native("good.7z"), {{"a.rom", 4096, 1}, {"b.rom", 100000, 2}}));
+    const std::string good = slurp(dir.native("good.7z"));
+    ASSERT_GT(good.size(), 64u);
+    std::string flipped = good;
+    flipped[good.size() - 3] = static_cast<char>(flipped[good.size() - 3] ^ 0x55);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"signature alone", std::string("7z\xbc\xaf\x27\x1c", 6)},
+        {"not a 7z", std::string(4000, 'x')},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"a byte of its header changed", flipped},
+        {"header claiming 3 TB", sevenZipClaiming(std::string("\xfb\xa2\xff\xf5\x80\x00", 6))},
+        {"header claiming 3 GB", sevenZipClaiming(std::string("\xf8\x00\x00\x00\xc0\x00", 6))},
+        {"header claiming 5 bytes", sevenZipClaiming(std::string("\x05\x00\x00\x00\x00\x00", 6))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const audit::ArchiveDir mem = audit::read7zDirectory(c.bytes);
+        EXPECT_FALSE(mem.ok());
+        EXPECT_TRUE(mem.entries.empty());
+        const std::string prefix = "it cannot be read as a 7z archive: ";
+        EXPECT_EQ(mem.problem.rfind(prefix, 0), 0u) << mem.problem;
+        EXPECT_GT(mem.problem.size(), prefix.size() + 8) << "no reason given: " << mem.problem;
+        const std::string path = dir.native("damaged.7z");
+        ASSERT_TRUE(platform::atomicWrite(path, c.bytes).ok());
+        const audit::ArchiveDir disk = audit::readArchiveFile(path, ArchiveKind::SevenZip);
+        EXPECT_EQ(disk.problem, mem.problem);
+        EXPECT_TRUE(disk.entries.empty());
     }
 }
 

@@ -53,8 +53,9 @@ la_int64_t skipAhead(archive*, void* user, la_int64_t request) {
 
 std::string archiveProblem(archive* a, const Reader7z& r) {
     if (!r.failure.empty()) return r.failure;
+    // libarchive gives no words when the bytes run out before what a header promised.
     const char* why = archive_error_string(a);
-    return std::string("it cannot be read as a 7z archive") + (why ? std::string(": ") + why : std::string());
+    return std::string("it cannot be read as a 7z archive: ") + (why && *why ? why : "it is truncated or damaged");
 }
 
 // Every file entry of an opened archive; the problem when a header cannot be read.
