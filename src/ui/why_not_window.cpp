@@ -1,6 +1,7 @@
 #include "ui/why_not_window.h"
 
 #include <QHeaderView>
+#include <QListWidget>
 
 #include "ui/controls.h"
 #include "ui/util.h"
@@ -49,6 +50,13 @@ WhyNotWindow::WhyNotWindow() : SubWindow("frmWhyNot", "Why Not", QSize(px(620), 
     darken(lstLookedIn);
     lblProblems = label(this, "lblProblems", "Could not be read:", 10, 346, 600, 18);
     lstProblems = list(this, "lstProblems", 10, 366, 490, 54);
+    // A problem is a whole path and a sentence: it wraps within the list rather than running
+    // off its right edge, and its tooltip holds it whole.
+    lstProblems->setUniformItemSizes(false);
+    lstProblems->setWordWrap(true);
+    lstProblems->setTextElideMode(Qt::ElideNone);
+    lstProblems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstProblems->setResizeMode(QListView::Adjust);
     darken(lstProblems);
     cmdClose = button(this, "cmdClose", "Close", 510, 396, 100, 24);
 
@@ -83,7 +91,10 @@ void WhyNotWindow::showSet(const audit::WhyNot& why) {
     lstMissing->setCurrentItem(nullptr);
     showLookedIn(-1);
     lstProblems->clear();
-    for (const std::string& p : why.problems) lstProblems->addItem(toQ(p));
+    for (const std::string& p : why.problems) {
+        auto* item = new QListWidgetItem(toQ(p), lstProblems);
+        item->setToolTip(item->text());
+    }
     lblProblems->setVisible(!why.problems.empty());
     lstProblems->setVisible(!why.problems.empty());
 }

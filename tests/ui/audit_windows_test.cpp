@@ -1,5 +1,6 @@
 // The "Why Not" and "What Would Unlock The Most" windows, used as a user would: clicks on
 // rows, arrow keys, Enter and double clicks, Esc and the Close button.
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include "ui/unlock_window.h"
@@ -80,7 +81,9 @@ private slots:
 
     void whyNotListsTheArchivesThatCouldNotBeRead() {
         audit::WhyNot why = galagao();
-        why.problems = {"/home/u/roms/galaga.zip: the zip archive is damaged or truncated"};
+        const QString long7z = "/home/u/roms/with a long folder name/pacman.7z: it cannot be read as a 7z archive: "
+                               "it is truncated or damaged";
+        why.problems = {"/home/u/roms/galaga.zip: the zip archive is damaged or truncated", long7z.toStdString()};
         why.foundIn.clear();
         ui::WhyNotWindow w;
         w.showSet(why);
@@ -88,7 +91,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.lblFoundIn->text(), QString("Not found in any rom folder"));
         QVERIFY(w.lstProblems->isVisible());
-        QCOMPARE(items(w.lstProblems), QStringList({"/home/u/roms/galaga.zip: the zip archive is damaged or truncated"}));
+        QCOMPARE(items(w.lstProblems), QStringList({"/home/u/roms/galaga.zip: the zip archive is damaged or truncated", long7z}));
+        // A line longer than the list is wide wraps inside it, and its tooltip holds it whole.
+        QListWidgetItem* longItem = w.lstProblems->item(1);
+        const QRect shown = w.lstProblems->visualItemRect(longItem);
+        QVERIFY2(shown.right() <= w.lstProblems->viewport()->width(), "the long problem runs past the list's edge");
+        QVERIFY(shown.height() > w.lstProblems->visualItemRect(w.lstProblems->item(0)).height());
+        QCOMPARE(longItem->toolTip(), long7z);
         QTest::mouseClick(w.cmdClose, Qt::LeftButton);
         QVERIFY(!w.isVisible());
     }
