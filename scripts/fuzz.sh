@@ -37,7 +37,14 @@ nice -n 19 cmake --build "$out" -j"$jobs" --target $build
 # A freed block waits in the address sanitizer's quarantine before it is handed out again, so
 # a use after free is caught. 32 MB is far more than one input frees; the default 256 MB has
 # every run touch fresh pages, which on a virtual machine costs more than the run itself.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
+#
+# libarchive's 7z reader allocates what a header claims (a coder's properties, say) before it
+# checks the claim against the header's length, then refuses the archive: a claim of
+# terabytes fails in malloc, one of gigabytes is allocated and never touched. Either way the
+# launcher says the file is damaged. So malloc of over 2 GB fails here as on a small machine
+# (the sanitizer would otherwise stop on it, or spend 30 ms marking 3 GB as allocated for each
+# such input); operator new of that much still stops the run, as sanitize.sh has it too.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32:allocator_may_return_null=1:max_allocation_size_mb=2048}
 
 # "0m5.340s 0m1.280s" (user, system) -> seconds.
 seconds() { echo "$1 $2" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'; }
@@ -61,14 +68,6 @@ for t in $targets; do
     zipdir) max=65536 ;;
     *) max=8192 ;;
   esac
-  # libarchive's 7z reader allocates what a header claims (a coder's properties, say) before
-  # it checks the claim against the header's length, then refuses the archive: a claim of
-  # terabytes fails in malloc, one of gigabytes is allocated and never touched. Either way the
-  # launcher says the file is damaged. So here malloc of over 2 GB fails as it would on a
-  # small machine (the sanitizer would otherwise stop on it, or spend 30 ms marking 3 GB as
-  # allocated for each such input); operator new of that much still stops the run.
-  opts=$ASAN_OPTIONS
-  [ "$t" = zipdir ] && opts=$opts:allocator_may_return_null=1:max_allocation_size_mb=2048
   mkdir -p "$corpus/$t"
   seeds=""
   [ -d "fuzz/corpus/$t" ] && seeds="fuzz/corpus/$t"
@@ -76,7 +75,7 @@ for t in $targets; do
   echo "== fuzz_$t for $secs s"
   # The machine may be shared: the rate per second of the fuzzer's own CPU time says what it
   # reaches, the rate per second of the clock what this run got.
-  if ( ASAN_OPTIONS=$opts nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
+  if ( nice -n 19 "$out/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=$max -timeout=20 \
       -rss_limit_mb=2048 -print_final_stats=1 $seed -artifact_prefix="$out/crash-$t-" \
       "$corpus/$t" $seeds >"$log" 2>&1; rc=$?; times >"$log.cpu"; exit $rc ); then
     cpu=$(seconds $(tail -n 1 "$log.cpu"))
